@@ -1,0 +1,26 @@
+#pragma once
+// Whole-file reads and crash-safe writes. These report failures through their result and the
+// optional error text and never log: the caller knows what the file means and words the log line.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Writes `bytes` to "<name>.tmp-<pid>-<counter>" beside `path`, syncs it, renames it over `path`
+// and syncs the directory: after a crash the file holds either the old or the new contents. On
+// failure the old file is untouched and the temporary file is removed.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
+                     std::filesystem::perms perms = std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write);
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
+
+// Test seam for a crash mid-write: called at "after_partial_write" and "before_rename"; returning
+// true stops the write there as if the process had died (the temporary file stays behind). An
+// empty function removes the seam.
+void SetWriteFaultForTests(std::function<bool(std::string_view stage)> fault);
+
+}  // namespace engine

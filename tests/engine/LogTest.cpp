@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "engine/FileUtil.h"
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using engine::Log;
+using engine::LogCapture;
+using engine::LogLevel;
+
+TEST(LogTest, CaptureRecordsLevelsAndFormatting) {
+    LogCapture capture;
+    Log::Info("plain {0} {braces} stay");
+    Log::Warning("hp={0} of {1}", 3, 10);
+    Log::Error("{0:N0} gems", 12345);
+    ASSERT_EQ(capture.lines().size(), 3u);
+    EXPECT_EQ(capture.lines()[0], std::make_pair(LogLevel::Info, std::string("plain {0} {braces} stay")));
+    EXPECT_EQ(capture.lines()[1], std::make_pair(LogLevel::Warning, std::string("hp=3 of 10")));
+    EXPECT_EQ(capture.lines()[2], std::make_pair(LogLevel::Error, std::string("12,345 gems")));
+    EXPECT_TRUE(capture.Contains("of 10"));
+    EXPECT_FALSE(capture.Contains("of 11"));
+    EXPECT_EQ(capture.Count("s"), 2);
+    capture.Clear();
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST(LogTest, SinksRunInOrderUntilRemoved) {
+    std::vector<std::string> seen;
+    const int a = Log::AddSink([&](LogLevel, const std::string& t) { seen.push_back("a:" + t); });
+    const int b = Log::AddSink([&](LogLevel, const std::string& t) { seen.push_back("b:" + t); });
+    EXPECT_NE(a, b);
+    Log::Info("one");
+    Log::RemoveSink(a);
+    Log::Info("two");
+    Log::RemoveSink(b);
+    Log::Info("three");
+    Log::RemoveSink(12345);  // unknown ids are ignored
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:one", "b:one", "b:two"}));
+
+    {
+        LogCapture outer;
+        { LogCapture inner; }
+        Log::Info("after inner");
+        EXPECT_TRUE(outer.Contains("after inner"));
+    }
+}
+
+TEST(LogTest, SinkThatLogsDoesNotLoop) {
+    LogCapture capture;
+    int calls = 0;
+    const int id = Log::AddSink([&](LogLevel, const std::string&) {
+        ++calls;
+        Log::Warning("from sink");
+    });
+    Log::Info("outer");
+    Log::RemoveSink(id);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(capture.Count("from sink"), 0);
+    EXPECT_EQ(capture.Count("outer"), 1);
+}
+
+TEST(LogTest, LinesFromManyThreadsAllArrive) {
+    LogCapture capture;
+    Log::SetStderr(false);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 200; ++i) Log::Info("worker {0} line {1}", t, i);
+        });
+    }
+    for (auto& th : threads) th.join();
+    Log::SetStderr(true);
+    EXPECT_EQ(capture.Count("worker "), 800);
+    EXPECT_EQ(capture.Count("worker 3 line 199"), 1);
+}
+
+TEST(LogTest, FileGetsPrefixedLinesAndAppends) {
+    const fs::path file = fs::temp_directory_path() / ("log-test-" + std::to_string(::getpid()) + ".txt");
+    fs::remove(file);
+    ASSERT_TRUE(engine::WriteFileAtomic(file, "earlier\n"));
+    Log::SetStderr(false);
+    Log::SetFile(file);
+    Log::Info("i");
+    Log::Warning("w {0}", 1);
+    Log::Error("e");
+    Log::SetFile({});
+    Log::Info("not in file");
+    Log::SetStderr(true);
+    EXPECT_EQ(engine::ReadFile(file), "earlier\n[I] i\n[W] w 1\n[E] e\n");
+    fs::remove(file);
+
+    LogCapture capture;
+    Log::SetFile("/nonexistent-dir/log.txt");
+    EXPECT_TRUE(capture.Contains("cannot open log file"));
+}
+
+}  // namespace
