@@ -106,6 +106,7 @@ void Engine::Step(float dt) {
     w.ResumeRoutines();
     w.RunInvokes();
     w.RunWatches();
+    for (auto* s : std::vector<EngineSystem*>(w.systems)) s->OnSystemsUpdate(w.deltaTime);
     TickPass(w, ComponentAccess::kAfterFrame, [](Component* c) { c->OnAfterFrame(); });
     for (auto* s : std::vector<EngineSystem*>(w.systems)) s->OnRender();
     w.ResumeEndOfFrame();

@@ -11,6 +11,9 @@ public:
     virtual ~EngineSystem() = default;
     virtual void OnInput() {}                        // start of the frame
     virtual void OnPhysicsSimulate(float /*dt*/) {}  // after each physics step's callbacks
+    // After OnFrame and the routine pass, before OnAfterFrame: navigation agents, animators and
+    // particles advance here, so their events arrive between the frame and after-frame passes.
+    virtual void OnSystemsUpdate(float /*dt*/) {}
     virtual void OnRender() {}                       // after OnAfterFrame
     virtual void OnShutdown() {}
 };
