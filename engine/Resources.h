@@ -15,7 +15,7 @@
 
 namespace engine {
 
-class Template;
+class DataFile;
 class GameObject;
 class Transform;
 
@@ -42,6 +42,13 @@ struct AudioClip {
     int frequency = 0;
     float length = 0.0f;  // seconds
     std::vector<uint8_t> bytes;
+};
+
+// A loaded object template (a compiled data file with one root object).
+class Template {
+public:
+    std::shared_ptr<DataFile> data;
+    const std::string& name() const;  // the root object's name
 };
 
 class Resources {

@@ -51,6 +51,7 @@ public:
 
 private:
     friend class World;
+    friend class SceneManager;
     float progress_ = 0.0f;
     bool done_ = false;
     std::vector<std::function<void(AsyncOperation&)>> completed_;

@@ -1,5 +1,6 @@
 // Scenes: loading, unloading and their notifications.
 #include <algorithm>
+#include <utility>
 
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
@@ -17,19 +18,26 @@ std::string SceneFilePath(std::string_view name) { return "Scenes/" + std::strin
 
 std::shared_ptr<DataFile> ReadSceneFile(const std::string& name) {
     auto file = Resources::Locate(SceneFilePath(name), {".scene"});
-    if (!file) return nullptr;
+    if (!file) {
+        Log::Error("Scene '{0}' couldn't be loaded because it is not in the resources ({1})", name,
+                   Resources::root().string());
+        return nullptr;
+    }
     std::string error;
     auto text = ReadFile(*file, &error);
     if (!text) {
         Log::Error("Scene '{0}' couldn't be read: {1}", name, error);
         return nullptr;
     }
-    return DataFile::Parse(file->string(), *text, false);
+    auto data = DataFile::Parse(file->string(), *text, false);
+    if (!data) Log::Error("Scene '{0}' couldn't be loaded: its file is damaged", name);
+    return data;
 }
 }  // namespace
 
 SceneData* World::FindScene(int handle) const {
     if (persistent && persistent->handle == handle) return persistent.get();
+    if (unloading && unloading->handle == handle) return unloading;
     for (auto& s : scenes)
         if (s->handle == handle) return s.get();
     return nullptr;
@@ -91,7 +99,8 @@ void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     // Read now so that the load completes in this frame's end-of-frame step.
     auto& req = W().loads.back();
     req.file = ReadSceneFile(req.name);
-    req.stage = req.file ? 1 : 0;
+    req.stage = 1;
+    req.op->progress_ = 0.9f;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
@@ -174,7 +183,9 @@ void World::UnloadSceneNow(SceneData* s) {
     }
     if (active == s) active = scenes.empty() ? nullptr : scenes.front().get();
     (void)handle;
+    SceneData* outer = std::exchange(unloading, keep.get());
     SceneManager::sceneUnloaded.Invoke(value);
+    unloading = outer;
 }
 
 void World::ActivateLoadedScene(const std::string& name, LoadSceneMode mode, const std::shared_ptr<DataFile>& file) {
@@ -211,9 +222,7 @@ void World::ProcessLoads() {
         }
         if (r.stage == 0) {
             r.file = ReadSceneFile(r.name);
-            if (!r.file) {
-                Log::Error("Scene '{0}' couldn't be loaded because it is not in the resources ({1})", r.name,
-                           Resources::root().string());
+            if (!r.file) {  // logged by ReadSceneFile
                 LoadRequest req = std::move(r);
                 loads.pop_front();
                 CompleteOperation(*req.op);
@@ -226,8 +235,7 @@ void World::ProcessLoads() {
         if (!r.op->allowSceneActivation) break;
         LoadRequest req = std::move(r);
         loads.pop_front();
-        if (!req.file) {
-            Log::Error("Scene '{0}' couldn't be loaded", req.name);
+        if (!req.file) {  // logged when it was read
             CompleteOperation(*req.op);
             continue;
         }

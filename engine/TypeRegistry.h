@@ -82,7 +82,8 @@ public:
     static TypeInfo& Emplace(std::string name, std::type_index type);
     static const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type);
     static void EnumEmplace(std::type_index type, std::vector<std::pair<std::string, int>> names);
-    // Methods of a component, its own type first, then registered base types.
+    // A method of the component's registered type (base types' methods count once the type
+    // registers them with Inherit<Base>()).
     static const MethodInfo* FindMethod(const engine::Component* c, std::string_view method);
 };
 

@@ -78,26 +78,17 @@ void World::UpdateActiveFlags(GameObject* go, bool parentActive, std::vector<Gam
 
 void World::RunActivation(const std::vector<GameObject*>& objects) {
     std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
-    for (auto& r : refs) {
-        GameObject* go = r.get();
-        if (!go) continue;
-        for (size_t i = 0; i < go->components_.size(); ++i) {
-            if (!r || !go->activeInHierarchy_) break;
-            ActivateComponent(go->components_[i].get());
-        }
-    }
+    // A callback may destroy the object: check the handle before touching it again.
+    for (auto& r : refs)
+        for (size_t i = 0; r && r->activeInHierarchy_ && i < r->components_.size(); ++i)
+            ActivateComponent(r->components_[i].get());
 }
 
 void World::RunDeactivation(const std::vector<GameObject*>& objects) {
     std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
-    for (auto& r : refs) {
-        GameObject* go = r.get();
-        if (!go) continue;
-        for (size_t i = 0; i < go->components_.size(); ++i) {
-            if (!r || go->activeInHierarchy_) break;
-            DeactivateComponent(go->components_[i].get(), true);
-        }
-    }
+    for (auto& r : refs)
+        for (size_t i = 0; r && !r->activeInHierarchy_ && i < r->components_.size(); ++i)
+            DeactivateComponent(r->components_[i].get(), true);
 }
 
 void World::ActivateComponent(Component* c) {
@@ -117,7 +108,11 @@ void World::ActivateComponent(Component* c) {
 }
 
 void World::DeactivateComponent(Component* c, bool stopRoutines) {
-    if (!c->activated_) return;
+    if (!c->activated_) {
+        // A disabled component can still host routines; they end with its object's activity.
+        if (stopRoutines) StopRoutinesOf(c);
+        return;
+    }
     c->activated_ = false;
     RemoveTick(c);
     if (stopRoutines) StopRoutinesOf(c);
@@ -168,10 +163,15 @@ void World::DestroyComponentNow(Component* c) {
         return;
     }
     GameObject* go = c->gameObject_;
+    // Callbacks may destroy it again (or its object); the handle outlives the memory.
+    Ref<Component> alive(c);
     DeactivateComponent(c, true);
-    if (!c->IsAlive()) return;
-    if (c->created_) c->OnRemoved();
-    if (!c->IsAlive()) return;
+    if (!alive) return;
+    if (c->created_) {
+        c->created_ = false;  // once only
+        c->OnRemoved();
+    }
+    if (!alive) return;
     StopRoutinesOf(c);
     CancelInvokesOf(c);
     RunHooks(c, c->destroyHooks_);
@@ -187,19 +187,19 @@ void World::DestroyObjectNow(GameObject* root) {
     std::vector<Ref<GameObject>> refs(all.begin(), all.end());
     // Mark first so that callbacks see the subtree as going away.
     for (GameObject* go : all) go->destroyPending_ = true;
+    // Callbacks may destroy objects of the subtree (even the root) on their own: re-check the
+    // handles before each step.
     for (auto& r : refs)
-        if (GameObject* go = r.get())
-            for (size_t i = 0; i < go->components_.size(); ++i) DeactivateComponent(go->components_[i].get(), true);
+        for (size_t i = 0; r && i < r->components_.size(); ++i) DeactivateComponent(r->components_[i].get(), true);
     for (auto& r : refs)
-        if (GameObject* go = r.get())
-            for (size_t i = 0; i < go->components_.size(); ++i) {
-                Component* c = go->components_[i].get();
-                if (c->created_ && c->token_->alive) {
-                    c->created_ = false;  // once only
-                    c->OnRemoved();
-                }
+        for (size_t i = 0; r && i < r->components_.size(); ++i) {
+            Component* c = r->components_[i].get();
+            if (c->created_) {
+                c->created_ = false;  // once only
+                c->OnRemoved();
             }
-    if (!root->IsAlive()) return;
+        }
+    if (!refs.front()) return;
     // Detach the subtree.
     if (root->transform_->parent_) {
         auto& v = root->transform_->parent_->children_;
@@ -213,6 +213,7 @@ void World::DestroyObjectNow(GameObject* root) {
     CollectSubtree(root, all);
     for (GameObject* go : all) {
         for (auto& c : go->components_) {
+            RemoveTick(c.get());  // in case a callback activated it again
             StopRoutinesOf(c.get());
             CancelInvokesOf(c.get());
             RunHooks(c.get(), c->destroyHooks_);

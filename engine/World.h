@@ -73,11 +73,6 @@ public:
 }  // namespace engine
 
 namespace engine {
-class Template {
-public:
-    std::shared_ptr<DataFile> data;
-    const std::string& name() const;
-};
 
 // Read access to a component's private frame state for the frame loop.
 struct ComponentAccess {
@@ -149,6 +144,7 @@ public:
     // State.
     std::vector<std::unique_ptr<SceneData>> scenes;  // loaded, in load order
     std::unique_ptr<SceneData> persistent;
+    SceneData* unloading = nullptr;  // out of `scenes` but still found while sceneUnloaded runs
     SceneData* active = nullptr;
     int nextSceneHandle = 1;
     int nextInstanceId = 1;
