@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/nav/NavMesh.h"
 
 namespace engine {
 
@@ -73,7 +74,7 @@ const MethodInfo* TypeRegistry::FindMethod(const engine::Component* c, std::stri
     return info ? info->FindMethod(method) : nullptr;
 }
 
-void RegisterEngineTypes() {}
+void RegisterEngineTypes() { RegisterNavTypes(); }
 
 namespace detail {
 

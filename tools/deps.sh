@@ -5,6 +5,7 @@ BATTLEGAME_PACKAGES=(
   build-essential cmake pkg-config
   nlohmann-json3-dev libssl-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  librecast-dev
 )
 
 battlegame_missing_packages() {
