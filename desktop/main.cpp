@@ -1,4 +1,6 @@
-// The game program. `battlegame --headless` runs without a window (the only mode so far).
+// The game program. `battlegame` opens the game window (falling back to a headless run when there
+// is no display); `battlegame --headless` runs without a window; `--screenshot FILE --frames N`
+// renders N frames and writes a PNG.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,21 +11,18 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/window/Window.h"
 
-int main(int argc, char** argv) {
-    int maxFrames = 60 * 60;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) continue;  // the default until there is a window
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            maxFrames = std::atoi(argv[++i]);
-            continue;
-        }
-        engine::Log::Error("Unknown argument \"{0}\"", std::string(argv[i]));
-        return 2;
-    }
-    engine::Engine::Init();
+namespace {
+
+void SetUpGame() {
     Demo::RegisterDemoTypes();
     engine::SceneManager::LoadScene("Demo");
+}
+
+int RunHeadless(int maxFrames) {
+    engine::Engine::Init();
+    SetUpGame();
     int frame = 0;
     while (!engine::Application::IsQuitRequested() && frame < maxFrames) {
         engine::Engine::Step(1.0f / 60.0f);
@@ -33,4 +32,36 @@ int main(int argc, char** argv) {
     engine::Log::Info("Stopped after {0} frames ({1:F2} s of game time)", frame, engine::Time::time());
     engine::Engine::Shutdown();
     return quit ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool headless = false;
+    int maxFrames = 60 * 60;
+    engine::WindowRunOptions options;
+    std::string error;
+    if (!engine::ParseWindowArgs(argc, argv, &options, &error)) {
+        engine::Log::Error(error);
+        return 2;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0) {
+            headless = true;
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            maxFrames = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            ++i;
+        } else {
+            engine::Log::Error("Unknown argument \"{0}\"", std::string(argv[i]));
+            return 2;
+        }
+    }
+    if (headless) return RunHeadless(maxFrames);
+    int rc = engine::RunWindowed(options, SetUpGame);
+    if (rc == 1 && options.screenshot.empty()) {
+        engine::Log::Warning("No window could be opened; running headless instead");
+        return RunHeadless(maxFrames);
+    }
+    return rc;
 }

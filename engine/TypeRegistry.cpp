@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/render/Presentation.h"
 
 namespace engine {
 
@@ -74,7 +75,10 @@ const MethodInfo* TypeRegistry::FindMethod(const engine::Component* c, std::stri
     return info ? info->FindMethod(method) : nullptr;
 }
 
-void RegisterEngineTypes() { RegisterNavTypes(); }
+void RegisterEngineTypes() {
+    RegisterNavTypes();
+    RegisterPresentationTypes();
+}
 
 namespace detail {
 

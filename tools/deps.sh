@@ -6,6 +6,7 @@ BATTLEGAME_PACKAGES=(
   nlohmann-json3-dev libssl-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librecast-dev
+  libsdl2-dev libimgui-dev libstb-dev libgl-dev libgl1-mesa-dri xvfb xauth
 )
 
 battlegame_missing_packages() {
