@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Presentation.h"
 
 namespace engine {
@@ -77,6 +78,7 @@ const MethodInfo* TypeRegistry::FindMethod(const engine::Component* c, std::stri
 
 void RegisterEngineTypes() {
     RegisterNavTypes();
+    RegisterPhysicsTypes();
     RegisterPresentationTypes();
 }
 

@@ -5,7 +5,7 @@ BATTLEGAME_PACKAGES=(
   build-essential cmake pkg-config
   nlohmann-json3-dev libssl-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  librecast-dev
+  librecast-dev libbullet-dev
   libsdl2-dev libimgui-dev libstb-dev libgl-dev libgl1-mesa-dri xvfb xauth
 )
 
