@@ -1,6 +1,6 @@
 // The game program. `battlegame` opens the game window (falling back to a headless run when there
 // is no display); `battlegame --headless` runs without a window; `--screenshot FILE --frames N`
-// renders N frames and writes a PNG.
+// renders N frames and writes a PNG; `--ui-panel` shows the UI toolkit's test panel.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +11,8 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiTestPanel.h"
 #include "engine/window/Window.h"
 
 namespace {
@@ -38,6 +40,7 @@ int RunHeadless(int maxFrames) {
 
 int main(int argc, char** argv) {
     bool headless = false;
+    bool uiPanel = false;
     int maxFrames = 60 * 60;
     engine::WindowRunOptions options;
     std::string error;
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--headless") == 0) {
             headless = true;
+        } else if (std::strcmp(argv[i], "--ui-panel") == 0) {
+            uiPanel = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             maxFrames = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
@@ -58,6 +63,11 @@ int main(int argc, char** argv) {
         }
     }
     if (headless) return RunHeadless(maxFrames);
+    if (uiPanel)
+        return engine::RunWindowed(options, [] {
+            engine::EventSystem::UseEngineInput();
+            engine::BuildUiTestPanel();
+        });
     int rc = engine::RunWindowed(options, SetUpGame);
     if (rc == 1 && options.screenshot.empty()) {
         engine::Log::Warning("No window could be opened; running headless instead");

@@ -6,6 +6,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Presentation.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -80,6 +81,7 @@ void RegisterEngineTypes() {
     RegisterNavTypes();
     RegisterPhysicsTypes();
     RegisterPresentationTypes();
+    RegisterUiTypes();
 }
 
 namespace detail {
