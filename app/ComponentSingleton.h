@@ -112,11 +112,19 @@ public:
 
     void OnCreated() override {
         std::vector<T*> all = engine::FindObjectsOfType<T>(true);
-        if (all.size() < 2) {
+        // Objects already on their way out don't count: when several come up in one scene load,
+        // the first one found survives, so the last one is never removed.
+        T* first = nullptr;
+        for (T* t : all)
+            if (!t->gameObject()->IsDestroyPending()) {
+                first = t;
+                break;
+            }
+        if (all.size() < 2 || first == static_cast<T*>(this)) {
             engine::DontDestroyOnLoad(gameObject());
             return;
         }
-        // The object being created is the one removed; the stored instance is not consulted.
+        // A newcomer while another instance runs: the newcomer is the one removed.
         engine::Log::Warning(
             "ComponentSingleton is not single! Type[{0}] Count[{1}], Remove other objects except first one.",
             engine::TypeNameOf<T>(), all.size());

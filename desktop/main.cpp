@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/data/GameDataStartup.h"
 #include "desktop/Demo.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -18,6 +19,7 @@
 namespace {
 
 void SetUpGame() {
+    BattleGame::EnsureSaveFile();
     Demo::RegisterDemoTypes();
     engine::SceneManager::LoadScene("Demo");
 }

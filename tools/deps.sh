@@ -3,7 +3,7 @@
 # As root the missing ones are installed; otherwise the one apt-get line to run is printed.
 BATTLEGAME_PACKAGES=(
   build-essential cmake pkg-config
-  nlohmann-json3-dev libssl-dev libfmt-dev
+  nlohmann-json3-dev libssl-dev openssl libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librecast-dev libbullet-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-noto-core fonts-noto-cjk

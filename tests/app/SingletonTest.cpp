@@ -105,15 +105,24 @@ TEST_F(SingletonTest, GenericSecondInstanceRemovesItselfAndTheFirstRuns) {
     EXPECT_EQ(Generic::ProbeManager::Instance(), first);
 }
 
-TEST_F(SingletonTest, GenericPairActivatedTogetherBothRemoveThemselves) {
-    // Two objects that come up in one activation (as in one scene load) both see a count of two.
-    GameObject* parent = GameObject::Create("Scene");
-    parent->SetActive(false);
-    GameObject::Create("M1", parent->transform())->AddComponent<Generic::ProbeManager>();
-    GameObject::Create("M2", parent->transform())->AddComponent<Generic::ProbeManager>();
-    parent->SetActive(true);
+TEST_F(SingletonTest, GenericObjectsActivatedTogetherKeepTheFirstOne) {
+    // Objects that come up in one activation (as in one scene load) all see each other; the
+    // first one found survives and the rest are removed.
+    GameObject* scene = GameObject::Create("Scene");
+    scene->SetActive(false);
+    GameObject* m1 = GameObject::Create("M1");
+    GameObject* m2 = GameObject::Create("M2");
+    GameObject* m3 = GameObject::Create("M3");
+    for (GameObject* m : {m1, m2, m3}) {
+        m->transform()->SetParent(scene->transform());
+        m->AddComponent<Generic::ProbeManager>();
+    }
+    scene->SetActive(true);
     EndFrame();
-    EXPECT_TRUE(engine::FindObjectsOfType<Generic::ProbeManager>().empty());
+    auto left = engine::FindObjectsOfType<Generic::ProbeManager>();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front()->gameObject()->name(), "M1");
+    EXPECT_EQ(Generic::ProbeManager::Instance(), left.front());
 }
 
 TEST_F(SingletonTest, SafeInvokeSkipsAMissingHandlerAndRunsAGivenOneOnce) {

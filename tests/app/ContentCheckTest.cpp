@@ -1,0 +1,227 @@
+// The game's own tables under resources/: every reference between them resolves, and the rules
+// can play the whole progression through.
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/RulesFixture.h"
+#include "app/data/StageRules.h"
+#include "app/data/UnitRules.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+
+namespace {
+
+using namespace rules_test;
+namespace PM = BattleGame::PublicMethod;
+using SD = StageDifficulty;
+
+const fs::path kResources = BATTLEGAME_RESOURCES_DIR;
+
+// Text ids that the rules and the screens name in code.
+const char* const kCodeTextIds[] = {
+    "Msg_UnitLevelupComplete",
+    "UnitUpgradeCannot",
+    "Msg_StatueIsNotReady",
+    "Msg_StatueOverCount",
+    "GotoMain",
+    "WantQuit",
+    "Game_PopUpText_LoginFailReDo",
+    "Game_PopUpText_RecommandLoginWarning",
+    "Game_PopUpText_FinalLoginFail",
+    "Contact_Popup_AdAgree",
+    "Contact_Popup_AdDisAgree",
+    "Contact_Popup_GameTitle",
+    "UI_Text_GetNewReward",
+    "Msg_BattleStart_CheckUnitCount",
+    "Msg_StageNeedDifficulty",
+};
+// Sound ids that the code names (unit deployment and level-up).
+const char* const kCodeSoundIds[] = {"SE_UNIT_INSTALL", "SE_UNIT_RELEASE", "UI_LEVELUP"};
+// Projectile templates are named after their kind (ShotTemplate values 1 to 11).
+const std::map<int, std::string> kThrowableNames = {
+    {1, "Arrow"},          {2, "ElectronicField"}, {3, "FireBall"},      {4, "FireBallBlue"},
+    {5, "FireBallDark"},   {6, "FireBallDarkRed"}, {7, "FireBallWhite"}, {8, "FireBallYellow"},
+    {9, "ElectronicBall"}, {10, "ArrowDark"},      {11, "GunBullet"},
+};
+const std::set<std::string> kBuffKinds = {"Reduce", "Dmg", "Atkspd", "Spd"};
+
+bool HasText(const std::string& id) {
+    return GameText::Get(id) != nullptr;
+}
+
+class ContentCheckTest : public RulesFixture {
+protected:
+    void SetUp() override {
+        RulesFixture::SetUp();
+        engine::Resources::SetRoot(kResources);
+        engine::LogCapture log;
+        ASSERT_TRUE(GameDataGenerator().Initialize(
+            [](std::string_view path) { return engine::Resources::LoadText(path); }));
+        for (const auto& [level, line] : log.lines())
+            EXPECT_EQ(level, engine::LogLevel::Info) << "while loading the tables: " << line;
+    }
+    void TearDown() override {
+        engine::Resources::SetRoot({});
+        RulesFixture::TearDown();
+    }
+};
+
+TEST_F(ContentCheckTest, UnitsReferToSkillsSoundsTextsAndUnlockingStages) {
+    ASSERT_FALSE(UnitTable::dicTable.empty());
+    for (const UnitTable& u : UnitTable::dicTable) {
+        SCOPED_TRACE("unit " + std::to_string(u.TID));
+        EXPECT_NE(SkillTable::Get(u.SkillIndex1), nullptr);
+        EXPECT_TRUE(u.SkillIndex2 == -1 || SkillTable::Get(u.SkillIndex2)) << u.SkillIndex2;
+        EXPECT_NE(SoundTable::Get(u.HitSound), nullptr) << u.HitSound;
+        EXPECT_NE(SoundTable::Get(u.DmgSound), nullptr) << u.DmgSound;
+        EXPECT_TRUE(HasText(u.Name)) << u.Name;
+        EXPECT_TRUE(u.ShotTemplate == -1 || kThrowableNames.count(u.ShotTemplate)) << u.ShotTemplate;
+        EXPECT_GE(u.MaxLv, 1);
+    }
+    ASSERT_FALSE(UI_UnitTable::dicTable.empty());
+    int usableAtStart = 0;
+    for (const UI_UnitTable& u : UI_UnitTable::dicTable) {
+        SCOPED_TRACE("lobby unit " + std::to_string(u.TID));
+        EXPECT_NE(UnitTable::Get(u.TID), nullptr);
+        const bool known = PM::IsBaseTypeUnit(u.TID) || PM::IsCashTypeUnit(u.TID) ||
+                           (PM::IsStageLockTypeUnit(u.TID) && StageTable::Get(u.LockedType));
+        EXPECT_TRUE(known) << "LockedType " << u.LockedType;
+        if (PM::IsActiveUnit(u.TID)) ++usableAtStart;
+        EXPECT_GE(PM::GetUnitLevelupGemAmount(u.TID, 2), 0);
+        EXPECT_GT(PM::GetUnitPickMineral(u.TID), 0);
+    }
+    EXPECT_GE(usableAtStart, 3);
+}
+
+TEST_F(ContentCheckTest, StagesChaptersAndSceneNames) {
+    ASSERT_FALSE(StageTable::dicTable.empty());
+    std::set<std::pair<int, int>> slots;
+    std::set<std::string> scenes;
+    for (const StageTable& s : StageTable::dicTable) {
+        SCOPED_TRACE("stage " + std::to_string(s.TID));
+        EXPECT_NE(StageGroupTable::Get(s.GroupTID), nullptr) << s.GroupTID;
+        EXPECT_TRUE(s.UIslot >= 0 && s.UIslot <= 3) << s.UIslot;  // four slots of three variants
+        EXPECT_TRUE(slots.insert({s.GroupTID, s.UIslot}).second) << "slot taken";
+        EXPECT_EQ(PM::GetStageTID(s.GroupTID, s.UIslot), s.TID);
+        EXPECT_EQ(s.SceneName, "Stage_" + std::to_string(s.GroupTID) + "_" + std::to_string(s.UIslot + 1));
+        EXPECT_TRUE(scenes.insert(s.SceneName).second) << "scene used twice";
+        for (SD d : {SD::Normal, SD::Hard, SD::Hell}) EXPECT_GT(PM::GetStageMineralCapacity(s.TID, d), 0);
+        EXPECT_GT(PM::GetRewardGameResult(true, s.TID, SD::Normal), 0);
+    }
+    for (const StageGroupTable& g : StageGroupTable::dicTable) {
+        SCOPED_TRACE("chapter " + std::to_string(g.TID));
+        EXPECT_TRUE(HasText(g.StageGroupName)) << g.StageGroupName;
+        EXPECT_NE(PM::GetStageTID(g.TID, 0), -1) << "no stage in slot 0";
+        // The chain of unlocking chapters ends at an open one, through existing rows, without a loop.
+        std::set<int> seen;
+        const StageGroupTable* at = &g;
+        while (at && at->UnlockStageGroupTID >= 1 && seen.insert(at->TID).second)
+            at = StageGroupTable::Get(at->UnlockStageGroupTID);
+        ASSERT_NE(at, nullptr) << "names a chapter that has no row";
+        EXPECT_LT(at->UnlockStageGroupTID, 1) << "unlock chain loops";
+    }
+}
+
+TEST_F(ContentCheckTest, TheProgressionCanBePlayedThroughOnEveryDifficulty) {
+    for (SD d : {SD::Normal, SD::Hard, SD::Hell}) {
+        SCOPED_TRACE(StageDifficultyName(d));
+        ASSERT_TRUE(PM::IsUnlockStageDifficulty(d));
+        // Win every open stage until nothing new opens.
+        for (bool opened = true; opened;) {
+            opened = false;
+            for (const StageTable& s : StageTable::dicTable)
+                if (PM::IsUnlockStage(s.TID, d) && !PM::IsClearStage(s.TID, d)) {
+                    PM::ClearStage(s.TID, d);
+                    opened = true;
+                }
+        }
+        for (const StageGroupTable& g : StageGroupTable::dicTable)
+            EXPECT_TRUE(PM::IsClearStageGroup(g.TID, d)) << g.TID;
+        EXPECT_TRUE(PM::IsClearStage(d));
+    }
+    for (const UI_UnitTable& u : UI_UnitTable::dicTable) EXPECT_TRUE(PM::IsActiveUnit(u.TID)) << u.TID;
+}
+
+TEST_F(ContentCheckTest, EveryStatueIsAwardedByExactlyOneChapterColumn) {
+    std::map<int, int> awards;
+    for (const StageGroupTable& g : StageGroupTable::dicTable) {
+        const std::pair<int, SD> columns[] = {{g.RewardStatueTID_Normal, SD::Normal},
+                                              {g.RewardStatueTID_Hard, SD::Hard},
+                                              {g.RewardStatueTID_Hell, SD::Hell}};
+        for (const auto& [statue, grade] : columns) {
+            EXPECT_NE(StatueTable::Get(statue), nullptr) << "chapter " << g.TID << " awards " << statue;
+            EXPECT_EQ(PM::GetStatueGrade(statue), grade) << statue;
+            ++awards[statue];
+        }
+    }
+    std::set<std::string> kinds;
+    for (const StatueTable& s : StatueTable::dicTable) {
+        SCOPED_TRACE("statue " + std::to_string(s.TID));
+        EXPECT_EQ(awards[s.TID], 1);
+        EXPECT_TRUE(kBuffKinds.count(s.BuffStat)) << s.BuffStat;
+        EXPECT_TRUE(std::isfinite(s.Value) && s.Value > 0) << s.Value;
+        EXPECT_TRUE(HasText(s.CodeName)) << s.CodeName;
+        EXPECT_TRUE(HasText(s.UI_Reward_Info)) << s.UI_Reward_Info;
+        kinds.insert(s.BuffStat);
+    }
+    EXPECT_EQ(kinds, kBuffKinds);
+}
+
+TEST_F(ContentCheckTest, TextsInAllFifteenLanguages) {
+    for (const char* id : kCodeTextIds) EXPECT_TRUE(HasText(id)) << id;
+    for (const GameText& t : GameText::dicTable) {
+        const std::string* columns[] = {&t.Kor,    &t.Jpn, &t.Eng, &t.Fra, &t.Ity, &t.Ger, &t.Spn, &t.Chn_Ga,
+                                        &t.Chn_Bu, &t.Ind, &t.Por, &t.Rus, &t.Thi, &t.Tur, &t.Ara};
+        for (size_t i = 0; i < std::size(columns); ++i)
+            EXPECT_FALSE(columns[i]->empty()) << t.TID << " has no text in language " << i;
+    }
+}
+
+TEST_F(ContentCheckTest, SoundIdsAndClipNames) {
+    for (const char* id : kCodeSoundIds) EXPECT_NE(SoundTable::Get(id), nullptr) << id;
+    for (const SoundTable& s : SoundTable::dicTable) {
+        EXPECT_EQ(s.File, "Sound/" + s.TID);
+        EXPECT_TRUE(std::isfinite(s.SoundVolume) && s.SoundVolume > 0 && s.SoundVolume <= 1) << s.TID;
+    }
+}
+
+TEST_F(ContentCheckTest, SoundClipsExist) {
+    if (!fs::is_directory(kResources / "Sound")) GTEST_SKIP() << "no sound clips in resources/ yet";
+    for (const SoundTable& s : SoundTable::dicTable)
+        EXPECT_TRUE(engine::Resources::Locate(s.File, {".wav", ".ogg"})) << s.File;
+}
+
+TEST_F(ContentCheckTest, ModelAndProjectileTemplatesExist) {
+    if (!fs::is_directory(kResources / "Prefab")) GTEST_SKIP() << "no object templates in resources/ yet";
+    for (const UnitTable& u : UnitTable::dicTable) {
+        EXPECT_TRUE(engine::Resources::Locate(u.ModelTemplate, {".prefab"})) << u.ModelTemplate;
+        if (u.ShotTemplate == -1 || !kThrowableNames.count(u.ShotTemplate)) continue;
+        const std::string path = "PoolableObjects/ThrowbleObjects/" + kThrowableNames.at(u.ShotTemplate);
+        EXPECT_TRUE(engine::Resources::Locate(path, {".prefab"})) << path;
+    }
+}
+
+TEST_F(ContentCheckTest, StageScenesHoldTheirTwelveMapVariants) {
+    bool any = false;
+    for (const StageTable& s : StageTable::dicTable)
+        any = any || engine::SceneManager::SceneFileExists(s.SceneName);
+    if (!any) GTEST_SKIP() << "no stage scenes in resources/ yet";
+    engine::Engine::Init();
+    for (const StageTable& s : StageTable::dicTable) {
+        SCOPED_TRACE(s.SceneName);
+        ASSERT_TRUE(engine::SceneManager::SceneFileExists(s.SceneName));
+        engine::SceneManager::LoadScene(s.SceneName);
+        engine::Engine::Step(1.0f / 60.0f);
+        for (std::string_view path : PM::kStageMapVariantPaths)
+            EXPECT_NE(engine::GameObject::Find(path), nullptr) << path;
+    }
+    engine::Engine::Shutdown();
+}
+
+}  // namespace
