@@ -154,7 +154,19 @@ BENCHMARK(BM_UnitsEngine)->ArgsProduct({{25, 100, 400}, {1, 0}})->Unit(benchmark
 // ---- the floor: the libraries driven directly ----
 
 #ifdef NAV_BENCH_BULLET
-// Trigger spheres meet fuselage capsules only; kinematic pairs are tested for overlap, never pushed.
+// Trigger spheres meet fuselage capsules of other units only, as the engine's layer matrix and
+// body rule have it; kinematic pairs are tested for overlap, never pushed.
+struct FloorFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return a->getUserIndex() != b->getUserIndex();  // a unit's own volumes never pair
+    }
+};
+
 class FloorDispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
@@ -169,6 +181,7 @@ struct FloorPhysics {
     FloorDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
+    FloorFilter filter;  // outlives the world that calls it
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btCapsuleShape capsule{kCapsuleRadius, kCapsuleHeight - 2 * kCapsuleRadius};
     btSphereShape inSphere{kInRadius}, outSphere{kOutRadius};
@@ -177,11 +190,13 @@ struct FloorPhysics {
     long long overlaps = 0;
 
     explicit FloorPhysics(int n) {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
         for (int i = 0; i < n; ++i) {
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &capsule);
             auto body = std::make_unique<btRigidBody>(info);
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             body->setActivationState(DISABLE_DEACTIVATION);
+            body->setUserIndex(i);
             world.addRigidBody(body.get(), 1, 2);
             bodies.push_back(std::move(body));
             for (btSphereShape* s : {&inSphere, &outSphere}) {
@@ -189,10 +204,16 @@ struct FloorPhysics {
                 o->setCollisionShape(s);
                 o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                                      btCollisionObject::CF_KINEMATIC_OBJECT);
+                o->setUserIndex(i);
                 world.addCollisionObject(o.get(), 2, 1);
                 senses.push_back(std::move(o));
             }
         }
+    }
+    // The objects go before the world does; it would look at them on its way out.
+    ~FloorPhysics() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& o : senses) world.removeCollisionObject(o.get());
     }
     void Step(dtCrowd& crowd) {
         for (size_t i = 0; i < bodies.size(); ++i) {

@@ -95,7 +95,10 @@ void SendToObject(Collider* self, const Ref<Collider>& other, std::vector<Compon
             // look again.
             if (!go->activeInHierarchy() || !self->IsAlive() || !other) return;
             auto& now = go->components();
-            if (std::none_of(now.begin(), now.end(), [c](auto& p) { return p.get() == c; })) continue;
+            // Usually nothing moved: the component is still at its place.
+            if ((i >= now.size() || now[i].get() != c) &&
+                std::none_of(now.begin(), now.end(), [c](auto& p) { return p.get() == c; }))
+                continue;
         }
         fn(c);
     }
@@ -103,7 +106,33 @@ void SendToObject(Collider* self, const Ref<Collider>& other, std::vector<Compon
 
 uint32_t g_nextSerial = 1;
 
+constexpr size_t kTreeChildren = 8;
+
 }  // namespace
+
+// Per-step lists kept between steps so that delivery does not allocate once they have grown.
+struct PhysicsWorld::DeliveryBuffers {
+    struct Touch {
+        uint64_t key;
+        Collider* a;  // lower serial
+        Collider* b;
+        uint32_t order;  // discovery order, so equal keys keep it
+        int32_t point;   // index in `points` (solid pairs only), else -1
+        bool trigger;
+    };
+    enum class Phase : uint8_t { Enter, Stay, Exit };
+    struct Event {
+        const Pair* pair;
+        Phase phase;
+        uint32_t first = 0, last = 0;  // contact range in `touches`
+    };
+    std::vector<Touch> touches;
+    std::vector<ContactPoint> points;  // seen from a
+    std::vector<Event> events;
+    std::vector<Pair> old;
+    std::vector<Component*> components;
+    Collision collision;
+};
 
 // ---- set-up ----
 
@@ -200,7 +229,7 @@ void PhysicsWorld::Register(Rigidbody* b) {
     auto& s = *b->state_;
     s.proxy.body = b;
     s.slot = static_cast<int>(bodies_.size());
-    s.compound = std::make_unique<btCompoundShape>();
+    s.compound = std::make_unique<btCompoundShape>(false);
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.compound.get());
     s.rb = std::make_unique<btRigidBody>(info);
     s.rb->setUserPointer(&s.proxy);
@@ -434,7 +463,11 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
 void PhysicsWorld::RebuildBody(Rigidbody* b) {
     auto& s = *b->state_;
     RemoveBody(s);
-    auto compound = std::make_unique<btCompoundShape>();
+    size_t solid = 0;
+    for (Collider* c : s.attached)
+        if (c->state_->inCompound && c->state_->shape) ++solid;
+    // The child tree only pays off for many children; for a few, Bullet's plain loop is cheaper.
+    auto compound = std::make_unique<btCompoundShape>(solid > kTreeChildren);
     s.children.clear();
     s.meets = s.layers = 0;
     btTransform inv = PoseOf(b->transform()).inverse();
@@ -455,12 +488,15 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
     s.proxy.trigger = false;
     s.proxy.simulated = !b->kinematic_;
     btRigidBody* rb = s.rb.get();
-    rb->setCollisionShape(compound.get());
+    s.flat = b->kinematic_ && s.children.size() == 1;
+    rb->setCollisionShape(s.flat ? s.children[0]->state_->shape.get() : compound.get());
     // The body starts from where its object is now (it may have been walked since the last step).
     btTransform pose = PoseOf(b->transform());
     if (Usable(pose)) {
-        rb->setWorldTransform(pose);
-        rb->setInterpolationWorldTransform(pose);
+        btTransform placed = s.flat ? pose * s.children[0]->state_->childPose : pose;
+        rb->setWorldTransform(placed);
+        rb->setInterpolationWorldTransform(placed);
+        s.flatLever = placed.getOrigin() - pose.getOrigin();
         s.lastPosition = b->transform()->position();
         s.lastRotation = b->transform()->rotation();
     }
@@ -570,12 +606,13 @@ void PhysicsWorld::SyncPoses(float dt) {
         auto& s = *b->state_;
         btRigidBody* rb = s.rb.get();
         Transform* t = b->transform();
+        const btTransform objectPose = PoseOf(t);
         if (b->kinematic_) {
-            btTransform pose = PoseOf(t);
-            if (Usable(pose))
-                rb->setWorldTransform(pose);
-            else
+            const btTransform& pose = objectPose;
+            if (!Usable(pose))
                 WarnBadPose(s.warnedPose, b);
+            else if (!s.flat)
+                rb->setWorldTransform(pose);  // a flat body is placed once its child's pose is known
             s.preStepVelocity = Vector3::zero;
         } else {
             Vector3 p = t->position();
@@ -612,13 +649,22 @@ void PhysicsWorld::SyncPoses(float dt) {
         for (size_t i = 0; i < s.children.size(); ++i) {
             Collider* c = s.children[i];
             if (c->gameObject() == b->gameObject()) continue;
-            if (!moved) inv = PoseOf(t).inverse();
+            if (!moved) inv = objectPose.inverse();
             moved = true;
             btTransform pose = inv * PoseOf(c->transform()) * c->state_->offset;
             if (Usable(pose) && (!(pose.getOrigin() == c->state_->childPose.getOrigin()) ||
                                  !(pose.getRotation() == c->state_->childPose.getRotation()))) {
                 c->state_->childPose = pose;
                 s.compound->updateChildTransform(static_cast<int>(i), pose, true);
+            }
+        }
+        if (s.flat) {
+            s.preStepLever = s.flatLever;
+            const btTransform& pose = objectPose;
+            if (Usable(pose)) {
+                btTransform placed = pose * s.children[0]->state_->childPose;
+                rb->setWorldTransform(placed);
+                s.flatLever = placed.getOrigin() - pose.getOrigin();
             }
         }
     }
@@ -633,8 +679,13 @@ void PhysicsWorld::SyncPoses(float dt) {
     }
 }
 
-void PhysicsWorld::WriteBack() {
+void PhysicsWorld::WriteBack(float dt) {
     for (Rigidbody* b : bodies_) {
+        if (b && b->state_ && b->state_->flat && dt > 0) {
+            // Bullet derived the velocity of the child's pose; the body's is that of its origin.
+            auto& s = *b->state_;
+            s.rb->setLinearVelocity(s.rb->getLinearVelocity() - (s.flatLever - s.preStepLever) / dt);
+        }
         if (!b || b->kinematic_ || !b->state_) continue;
         auto& s = *b->state_;
         if (!s.rb->isActive()) continue;
@@ -651,7 +702,7 @@ void PhysicsWorld::OnPhysicsSimulate(float dt) {
     Flush();
     SyncPoses(dt);
     world_->stepSimulation(dt, 0, dt);
-    WriteBack();
+    WriteBack(dt);
     DeliverContacts();
 }
 
@@ -663,6 +714,7 @@ Collider* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) {
     if (p->collider) return p->collider;
     if (p->body && p->body->state_) {
         auto& ch = p->body->state_->children;
+        if (p->body->state_->flat) return ch.empty() ? nullptr : ch[0];  // its only child
         if (childIndex >= 0 && childIndex < static_cast<int>(ch.size())) return ch[childIndex];
     }
     return nullptr;
@@ -681,15 +733,15 @@ bool PhysicsWorld::PairAllowed(const btCollisionObject* a, const btCollisionObje
 }
 
 void PhysicsWorld::DeliverContacts() {
-    struct Touch {
-        uint64_t key;
-        Collider* a;  // lower serial
-        Collider* b;
-        bool trigger;
-        ContactPoint point;  // seen from a (solid pairs only)
-    };
-    std::vector<Touch> touches;
-    touches.reserve(pairs_.size() + 16);
+    using Touch = DeliveryBuffers::Touch;
+    using Event = DeliveryBuffers::Event;
+    using Phase = DeliveryBuffers::Phase;
+    // Taken out for this call: a callback that steps the world again finds empty buffers.
+    DeliveryBuffers buf = buffers_ ? std::move(*buffers_) : DeliveryBuffers();
+    auto& touches = buf.touches;
+    auto& points = buf.points;
+    touches.clear();
+    points.clear();
     int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -712,43 +764,44 @@ void PhysicsWorld::DeliverContacts() {
             t.a = swap ? c1 : c0;
             t.b = swap ? c0 : c1;
             t.key = PairKey(t.a->serial_, t.b->serial_);
+            t.order = static_cast<uint32_t>(touches.size());
             t.trigger = trigger;
+            t.point = -1;
             if (!trigger) {
                 // Bullet's normal points from body 1 toward body 0.
+                ContactPoint cp;
                 Vector3 normal = FromBt(pt.m_normalWorldOnB);
-                t.point.normal = swap ? -normal : normal;
-                t.point.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                t.point.separation = pt.getDistance();
-                t.point.thisCollider = t.a;
-                t.point.otherCollider = t.b;
+                cp.normal = swap ? -normal : normal;
+                cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                cp.separation = pt.getDistance();
+                cp.thisCollider = t.a;
+                cp.otherCollider = t.b;
+                t.point = static_cast<int32_t>(points.size());
+                points.push_back(cp);
             }
             touches.push_back(t);
             if (trigger) break;  // one point tells a trigger pair it overlaps
         }
     }
-    std::stable_sort(touches.begin(), touches.end(),
-                     [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
 
     // Merge with the pairs of the last step: new keys enter, kept ones stay, missing ones exit.
-    enum class Phase : uint8_t { Enter, Stay, Exit };
-    struct Event {
-        uint64_t key;
-        const Pair* pair;
-        Phase phase;
-        uint32_t first = 0, last = 0;  // contact range in `touches`
-    };
-    std::vector<Pair> old = std::move(pairs_);
-    pairs_.clear();
+    // Both lists are in key order, so the events come out in key order too.
+    std::vector<Pair>& old = buf.old;
+    old.clear();
+    old.swap(pairs_);
     pairs_.reserve(old.size() + 8);
-    std::vector<Event> events;
-    events.reserve(old.size() + 8);
+    auto& events = buf.events;
+    events.clear();
     size_t pi = 0;
     for (size_t i = 0; i < touches.size();) {
         size_t j = i;
         while (j < touches.size() && touches[j].key == touches[i].key) ++j;
         uint64_t key = touches[i].key;
         while (pi < old.size() && old[pi].key < key) {
-            events.push_back({old[pi].key, &old[pi], Phase::Exit});
+            events.push_back({&old[pi], Phase::Exit});
             ++pi;
         }
         bool had = pi < old.size() && old[pi].key == key;
@@ -759,23 +812,22 @@ void PhysicsWorld::DeliverContacts() {
             pairs_.push_back(
                 {key, Ref<Collider>(touches[i].a), Ref<Collider>(touches[i].b), touches[i].trigger});
         }
-        events.push_back({key, nullptr, had ? Phase::Stay : Phase::Enter, static_cast<uint32_t>(i),
-                          static_cast<uint32_t>(j)});
+        events.push_back(
+            {nullptr, had ? Phase::Stay : Phase::Enter, static_cast<uint32_t>(i), static_cast<uint32_t>(j)});
         i = j;
     }
-    for (; pi < old.size(); ++pi) events.push_back({old[pi].key, &old[pi], Phase::Exit});
+    for (; pi < old.size(); ++pi) events.push_back({&old[pi], Phase::Exit});
     // New pairs are complete now; point their events at them (exits point into `old`).
     for (size_t e = 0, k = 0; e < events.size(); ++e)
         if (!events[e].pair) events[e].pair = &pairs_[k++];
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event& x, const Event& y) { return x.key < y.key; });
 
     auto velocityOf = [](Collider* c) {
         Rigidbody* rb = c->state_ ? c->state_->body : nullptr;
         if (!rb || !rb->state_) return Vector3::zero;
         return rb->kinematic_ ? FromBt(rb->state_->rb->getLinearVelocity()) : rb->state_->preStepVelocity;
     };
-    std::vector<Component*> scratch;
+    std::vector<Component*>& scratch = buf.components;
+    Collision& col = buf.collision;
     for (const Event& e : events) {
         for (int side = 0; side < 2; ++side) {
             Collider* self = side == 0 ? e.pair->a.get() : e.pair->b.get();
@@ -795,15 +847,16 @@ void PhysicsWorld::DeliverContacts() {
                 });
                 continue;
             }
-            Collision col;
             col.collider = other;
             col.rigidbody = other->state_ ? other->state_->body : nullptr;
             col.gameObject = other->gameObject();
             col.transform = other->transform();
+            col.relativeVelocity = Vector3::zero;
+            col.contacts.clear();
             if (e.phase != Phase::Exit) {
                 col.relativeVelocity = velocityOf(other) - velocityOf(self);
                 for (uint32_t k = e.first; k < e.last; ++k) {
-                    ContactPoint p = touches[k].point;
+                    ContactPoint p = points[touches[k].point];
                     if (side == 1) {
                         p.normal = -p.normal;
                         std::swap(p.thisCollider, p.otherCollider);
@@ -821,6 +874,10 @@ void PhysicsWorld::DeliverContacts() {
             });
         }
     }
+    // Exited pairs let go of their colliders now.
+    old.clear();
+    if (!buffers_) buffers_ = std::make_unique<DeliveryBuffers>();
+    *buffers_ = std::move(buf);
 }
 
 float PhysicsWorld::ReachFrom(const btVector3& origin) const {

@@ -72,6 +72,11 @@ struct BodyState {
     Vector3 preStepVelocity;
     float dampingStep = -1;
     bool warnedPose = false;
+    // A kinematic body with one solid child carries that child's shape itself, placed at the
+    // child's pose: Bullet's compound pass costs more than the pair test it wraps.
+    bool flat = false;
+    btVector3 flatLever{0, 0, 0};  // world offset of the child's pose from the body's origin
+    btVector3 preStepLever{0, 0, 0};
 };
 
 class PhysicsWorld final : public EngineSystem {
@@ -120,7 +125,7 @@ private:
     bool BuildShape(Collider* c);
     void CheckChanges();
     void SyncPoses(float dt);
-    void WriteBack();
+    void WriteBack(float dt);
     void DeliverContacts();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -143,6 +148,8 @@ private:
         bool trigger;
     };
     std::vector<Pair> pairs_;  // overlapping at the last step, by key
+    struct DeliveryBuffers;
+    std::unique_ptr<DeliveryBuffers> buffers_;
 };
 
 }  // namespace engine
