@@ -1,16 +1,14 @@
 // The game program. `battlegame` opens the game window (falling back to a headless run when there
-// is no display); `battlegame --headless` runs without a window; `--screenshot FILE --frames N`
-// renders N frames and writes a PNG; `--ui-panel` shows the UI toolkit's test panel.
+// is no display); `battlegame --headless [--frames N]` runs without a window; `--screenshot FILE
+// --frames N` renders N frames and writes a PNG; `--ui-panel` shows the UI toolkit's test panel.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "app/data/GameDataStartup.h"
-#include "desktop/Demo.h"
+#include "app/AppMain.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTestPanel.h"
@@ -18,24 +16,18 @@
 
 namespace {
 
-void SetUpGame() {
-    BattleGame::EnsureSaveFile();
-    Demo::RegisterDemoTypes();
-    engine::SceneManager::LoadScene("Demo");
-}
-
 int RunHeadless(int maxFrames) {
     engine::Engine::Init();
-    SetUpGame();
+    BattleGame::StartGame();
     int frame = 0;
     while (!engine::Application::IsQuitRequested() && frame < maxFrames) {
         engine::Engine::Step(1.0f / 60.0f);
         ++frame;
     }
-    bool quit = engine::Application::IsQuitRequested();
+    bool ok = engine::Application::IsQuitRequested() || BattleGame::IsGameStarted();
     engine::Log::Info("Stopped after {0} frames ({1:F2} s of game time)", frame, engine::Time::time());
     engine::Engine::Shutdown();
-    return quit ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -65,13 +57,12 @@ int main(int argc, char** argv) {
         }
     }
     if (headless) return RunHeadless(maxFrames);
-    if (uiPanel)
-        return engine::RunWindowed(options, [] {
-            engine::EventSystem::UseEngineInput();
-            engine::BuildUiTestPanel();
-        });
-    int rc = engine::RunWindowed(options, SetUpGame);
-    if (rc == 1 && options.screenshot.empty()) {
+    int rc = engine::RunWindowed(options, [uiPanel] {
+        engine::EventSystem::UseEngineInput();
+        if (uiPanel) engine::BuildUiTestPanel();
+        else BattleGame::StartGame();
+    });
+    if (rc == 1 && options.screenshot.empty() && !uiPanel) {
         engine::Log::Warning("No window could be opened; running headless instead");
         return RunHeadless(maxFrames);
     }

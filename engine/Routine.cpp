@@ -45,12 +45,12 @@ Routine::WaitAwaiter Routine::promise_type::await_transform(WaitSecondsRealtime 
     state->until = Time::realtimeSinceStartup() + w.seconds;
     return SetWait(state.get(), Wait::Realtime);
 }
-Routine::WaitAwaiter Routine::promise_type::await_transform(WaitUntil w) {
-    state->predicate = std::move(w.predicate);
+Routine::WaitAwaiter Routine::promise_type::await_transform(const WaitUntil& w) {
+    state->predicate = w.predicate();
     return SetWait(state.get(), Wait::Until);
 }
-Routine::WaitAwaiter Routine::promise_type::await_transform(WaitWhile w) {
-    state->predicate = std::move(w.predicate);
+Routine::WaitAwaiter Routine::promise_type::await_transform(const WaitWhile& w) {
+    state->predicate = w.predicate();
     return SetWait(state.get(), Wait::While);
 }
 Routine::WaitAwaiter Routine::promise_type::await_transform(RoutineHandle other) {

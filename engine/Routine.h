@@ -14,6 +14,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -27,11 +28,34 @@ struct WaitSeconds {
 struct WaitSecondsRealtime {
     float seconds;
 };
-struct WaitUntil {
-    std::function<bool()> predicate;
+// Predicate waits own their predicate through a pointer that a second destruction finds
+// empty: g++ 12 destroys temporaries of a co_await expression twice. For the same reason a
+// predicate written inline in a co_await must capture by reference or pointer only
+// ([this], [&x]); a predicate that owns values goes into a named local first:
+//   auto ready = [name = std::string(n)] { return Find(name) != nullptr; };
+//   co_await engine::WaitUntil{ready};
+class PredicateWait {
+public:
+    template <class F>
+        requires std::is_invocable_r_v<bool, F&>
+    PredicateWait(F&& f) : fn_(new std::function<bool()>(std::forward<F>(f))) {}
+    PredicateWait(const PredicateWait& o) : fn_(o.fn_ ? new std::function<bool()>(*o.fn_) : nullptr) {}
+    PredicateWait& operator=(const PredicateWait&) = delete;
+    ~PredicateWait() {
+        std::function<bool()>* p = fn_;
+        fn_ = nullptr;
+        delete p;
+    }
+    std::function<bool()> predicate() const { return fn_ ? *fn_ : std::function<bool()>(); }
+
+private:
+    std::function<bool()>* volatile fn_;
 };
-struct WaitWhile {
-    std::function<bool()> predicate;
+struct WaitUntil : PredicateWait {
+    using PredicateWait::PredicateWait;
+};
+struct WaitWhile : PredicateWait {
+    using PredicateWait::PredicateWait;
 };
 
 namespace detail {
@@ -90,8 +114,8 @@ public:
         WaitAwaiter await_transform(WaitEndOfFrame);
         WaitAwaiter await_transform(WaitSeconds w);
         WaitAwaiter await_transform(WaitSecondsRealtime w);
-        WaitAwaiter await_transform(WaitUntil w);
-        WaitAwaiter await_transform(WaitWhile w);
+        WaitAwaiter await_transform(const WaitUntil& w);
+        WaitAwaiter await_transform(const WaitWhile& w);
         WaitAwaiter await_transform(RoutineHandle other);
         ChildAwaiter await_transform(Routine child);
     };

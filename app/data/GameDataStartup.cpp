@@ -11,16 +11,19 @@
 
 namespace BattleGame {
 
-GameDataStartupResult EnsureSaveFile() {
-    GameDataStartupResult result;
-    GameSaveData::Load();
+bool WriteSaveFileIfMissing() {
     const std::filesystem::path file = engine::Application::PersistentDataPath() / GameSaveData::FILENAME;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) GameSaveData::Save();
-    result.saveFileReady = std::filesystem::exists(file, ec);
-    if (!result.saveFileReady)
-        engine::Log::Error("EnsureSaveFile: no {0} in {1}", GameSaveData::FILENAME,
-                           file.parent_path().string());
+    bool ready = std::filesystem::exists(file, ec);
+    if (!ready) engine::Log::Error("No {0} in {1}", GameSaveData::FILENAME, file.parent_path().string());
+    return ready;
+}
+
+GameDataStartupResult EnsureSaveFile() {
+    GameDataStartupResult result;
+    GameSaveData::Load();
+    result.saveFileReady = WriteSaveFileIfMissing();
 
     GameDataGenerator generator;
     result.tablesLoaded =

@@ -12,4 +12,8 @@ struct GameDataStartupResult {
 // failures are logged.
 GameDataStartupResult EnsureSaveFile();
 
+// On a first start there is no "game.dat": write the fresh record so the file exists from then on.
+// True when the file is there afterwards.
+bool WriteSaveFileIfMissing();
+
 }  // namespace BattleGame

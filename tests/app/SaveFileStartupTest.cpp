@@ -109,8 +109,7 @@ TEST_F(SaveFileStartupTest, HeadlessProgramWritesAGameDatThatOpensslDecrypts) {
                             program.string() + "' --headless --frames 2 >'" + log.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     const std::string output = engine::ReadFile(log).value_or("");
-    ASSERT_TRUE(fs::exists(dir / "game.dat")) << "battlegame --headless wrote no game.dat (main must call "
-                                                 "BattleGame::EnsureSaveFile()); exit status "
+    ASSERT_TRUE(fs::exists(dir / "game.dat")) << "battlegame --headless wrote no game.dat on a first start; exit status "
                                               << status << ", output:\n"
                                               << output;
 

@@ -291,3 +291,35 @@ TEST_F(RoutineTest, WatchEndsWhenDisposed) {
 }
 
 }  // namespace
+
+namespace enginetest {
+namespace {
+
+// Inline predicates larger than std::function's small buffer (three references here) must
+// survive g++ 12's double destruction of co_await temporaries.
+struct WideCapture : engine::Behaviour {
+    int x = 0, resumed = 0;
+    std::string a = std::string(64, 'a'), b = std::string(64, 'b');
+    engine::Routine Run() {
+        co_await engine::WaitUntil{[this, &a = a, &b = b] { return x > 2 && !a.empty() && !b.empty(); }};
+        ++resumed;
+        auto owning = [copy = a, this] { return x > 4 && !copy.empty(); };
+        co_await engine::WaitUntil{owning};
+        ++resumed;
+        co_await engine::WaitWhile{[this, &a = a, &b = b] { return x < 6 && a.size() == b.size(); }};
+        ++resumed;
+    }
+};
+
+TEST_F(EngineTest, PredicateWaitsWithWideCapturesResumeSafely) {
+    auto* w = Make("W")->AddComponent<WideCapture>();
+    w->StartRoutine(w->Run());
+    for (int i = 0; i < 8; ++i) {
+        ++w->x;
+        engine::Engine::Step(1.0f / 60.0f);
+    }
+    EXPECT_EQ(w->resumed, 3);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,128 @@
+#pragma once
+// The entry operations the start-up calls in subsystems that live elsewhere (battle displays,
+// tutorial, login, games service, platform connection, rewarded video, ads, attribution). Each is
+// an interface that its subsystem implements and sets here; an unset one is skipped, and with no
+// platform connection the sign-in goes on offline.
+#include <functional>
+#include <string>
+
+namespace BattleGame {
+
+class IBattleDisplays {
+public:
+    virtual ~IBattleDisplays() = default;
+    virtual void HideAllInGameUI() = 0;
+    virtual void ShowAllInGameUI() = 0;
+};
+
+class ITutorial {
+public:
+    virtual ~ITutorial() = default;
+    // Starts the tutorial unless it has been read (always with forcePlay).
+    virtual void Play(bool forcePlay) = 0;
+};
+
+class ILoginManager {
+public:
+    virtual ~ILoginManager() = default;
+    // The three actions ask the player when a login needs an answer.
+    virtual void Initialize(std::function<void()> showLoginRetryAction, std::function<void()> showLoginNeededAction,
+                            std::function<void()> showLoginFailedAction) = 0;
+    virtual void OnRefused() = 0;
+    virtual void OnContinued() = 0;
+};
+
+class IGameServiceManager {
+public:
+    virtual ~IGameServiceManager() = default;
+    // Sets up the games-service front with no cloud save.
+    virtual void InitializeWithoutCloudSave() = 0;
+};
+
+// One platform answer: its JSON text (logged masked), the both-success test and the account.
+struct PlatformAnswer {
+    std::string json;
+    bool bothSuccess = false;
+    std::string gameAccountNo;
+};
+
+class IPlatformConnection {
+public:
+    virtual ~IPlatformConnection() = default;
+    enum class LoginKind { GameService };
+    struct TermsParam {
+        std::function<bool()> isNeededToShow;
+        std::function<void()> showTerms;
+        std::function<bool()> isDone;
+        std::function<bool()> isNightPushEnabled;
+    };
+    // Each answer comes back once, on the main thread, through its handler.
+    virtual void Initialize(std::function<void(const PlatformAnswer&)> onInitialized, LoginKind login,
+                            TermsParam terms, std::function<void()> onEveryLogin,
+                            std::function<void(const std::string&)> onNotOpen, bool persistLoginEnabled) = 0;
+    virtual void Authenticate(std::function<void(const PlatformAnswer&)> onAuthenticated, bool neededAlert) = 0;
+    virtual void ShowBanner(std::function<void()> onFinish) = 0;
+    virtual std::string ServicePolicyUrl() = 0;
+    virtual std::string PrivacyPolicyUrl() = 0;
+};
+
+class INetworkCheck {
+public:
+    virtual ~INetworkCheck() = default;
+    // True when the device has no network at all.
+    virtual bool IsUnavailable() = 0;
+};
+
+class IRewardedVideoController {
+public:
+    virtual ~IRewardedVideoController() = default;
+    virtual void SetEnabled(bool enabled) = 0;
+};
+
+class IAdClient {
+public:
+    virtual ~IAdClient() = default;
+    // Pause the application while a full-screen ad shows (honoured on iOS only).
+    virtual void SetAppPauseOnBackground(bool pause) = 0;
+    virtual void Initialize(const std::string& applicationId) = 0;
+};
+
+struct AttributionConfig {
+    std::string appToken;
+    std::string environment;  // "production"
+    bool allowSuppressLogLevel = false;
+    int logLevel = 0;
+    bool sendInBackground = false;
+    bool eventBufferingEnabled = false;
+    bool launchDeferredDeeplink = true;
+};
+
+class IAttributionClient {
+public:
+    virtual ~IAttributionClient() = default;
+    virtual void Start(const AttributionConfig& config) = 0;
+};
+
+// Not owned: keep each implementation alive while it is set.
+struct StartupServices {
+    IBattleDisplays* battleDisplays = nullptr;
+    ITutorial* tutorial = nullptr;
+    ILoginManager* loginManager = nullptr;
+    IGameServiceManager* gameServiceManager = nullptr;
+    IPlatformConnection* platform = nullptr;
+    INetworkCheck* network = nullptr;
+    IRewardedVideoController* rewardedVideo = nullptr;
+    IAdClient* adClient = nullptr;
+    IAttributionClient* attribution = nullptr;
+};
+
+inline StartupServices& GetStartupServices() {
+    static StartupServices services;
+    return services;
+}
+// Replaces them all; `{}` clears them.
+inline void SetStartupServices(const StartupServices& services) {
+    GetStartupServices() = services;
+}
+
+}  // namespace BattleGame

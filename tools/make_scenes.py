@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Writes the application frame's scenes (resources/Scenes/AppLoading, Main, StageMain).
+
+The scenes are data; this script keeps their UI layout in one reviewable place. Run it from
+anywhere: python3 tools/make_scenes.py
+"""
+import json, os, sys
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Scenes") + os.sep
+
+def rt(amin=(0.5,0.5), amax=None, pos=(0,0), size=(100,100), pivot=(0.5,0.5)):
+    amax = amax or amin
+    return {"type": "engine.RectTransform", "fields": {"anchorMin": list(amin), "anchorMax": list(amax),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+FULL = dict(amin=(0,0), amax=(1,1), size=(0,0))
+def obj(name, comps, children=None, active=True):
+    o = {"name": name, "layer": 5, "components": comps}
+    if not active: o["active"] = False
+    if children: o["children"] = children
+    return o
+def img(color, raycast=True, **extra):
+    f = {"color": color, "raycastTarget": raycast}; f.update(extra)
+    return {"type": "engine.Image", "fields": f}
+def txt(s, size=24, align="MiddleCenter", color="#FFFFFFFF"):
+    return {"type": "engine.Text", "fields": {"text": s, "fontSize": size, "alignment": align,
+            "color": color, "raycastTarget": False}}
+def loc(tid): return {"type": "BattleGame.LocalizedText", "fields": {"stringId": tid}}
+def text_obj(name, s, r, size=24, align="MiddleCenter", tid=None, color="#FFFFFFFF"):
+    c = [r, txt(s, size, align, color)]
+    if tid: c.append(loc(tid))
+    return obj(name, c)
+def button(name, label, r, color="#3D6FD6FF", onclick=None, tid=None, extra=None, size=24):
+    b = {"type": "engine.Button", "fields": {}}
+    if onclick: b["fields"]["onClick"] = onclick
+    comps = [r, img(color, type="Sliced", sliceBorder=[6,6,6,6]), b] + (extra or [])
+    return obj(name, comps, [text_obj("Label", label, rt(**FULL), size, tid=tid)])
+def canvas(order):
+    return [rt(**FULL), {"type": "engine.Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": order}},
+            {"type": "engine.CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
+             "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}}]
+ESC = {"type": "BattleGame.ButtonEscape"}
+
+def loading_screen():
+    return obj("SceneLoader", canvas(100) + [{"type": "BattleGame.SceneLoader", "fields": {
+            "wakeOnInstance": True, "root": {"ref": "/SceneLoader/LoadingScreen"},
+            "progressImage": {"ref": "/SceneLoader/LoadingScreen/Bar/Fill"}}}], [
+        obj("LoadingScreen", [rt(**FULL), img("#101626FF")], [
+            text_obj("Title", "Battle Game", rt(pos=(0,80), size=(900,120)), 64, tid="Contact_Popup_GameTitle"),
+            text_obj("Label", "Loading", rt(pos=(0,-160), size=(600,40)), 26, tid="UI_Text_Loading", color="#B8C4E0FF"),
+            obj("Bar", [rt(pos=(0,-210), size=(640,22)), img("#26304BFF", type="Sliced", sliceBorder=[4,4,4,4])], [
+                obj("Fill", [rt(amin=(0,0), amax=(1,1), size=(-6,-6)),
+                             img("#4FA3FFFF", False, type="Filled", fillMethod="Horizontal", fillOrigin=0, fillAmount=0)])])],
+            active=False)])
+
+def popup_panel(kind):
+    path = "/AppMain/PopupCanvas/GamePopup/GamePopupPanel_" + kind
+    fields = {"title": {"ref": path + "/Window/Title"}, "text": {"ref": path + "/Window/Text"},
+              "okButton": {"ref": path + "/Window/OK"}}
+    if kind == "Notify":
+        window = obj("Window", [rt(amin=(0.5,1), pos=(0,-90), size=(720,90)), img("#1E2640EE", type="Sliced", sliceBorder=[8,8,8,8])], [
+            text_obj("Title", "", rt(pos=(0,60), size=(0,0)), 1),
+            text_obj("Text", "", rt(**FULL), 26)])
+        return obj("GamePopupPanel_" + kind, [rt(**FULL), {"type": "BattleGame.GamePopup", "fields":
+                   {"title": fields["title"], "text": fields["text"]}}], [window], active=False)
+    kids = [text_obj("Title", "", rt(amin=(0.5,1), pos=(0,-40), size=(600,48)), 32),
+            text_obj("Text", "", rt(pos=(0,20), size=(600,160)), 26)]
+    if kind == "Confirm":
+        kids.append(button("OK", "OK", rt(pos=(0,-110), size=(220,64)), tid="UI_Button_OK", extra=[ESC]))
+    else:
+        fields["calcelButton"] = {"ref": path + "/Window/Cancel"}
+        kids.append(button("OK", "OK", rt(pos=(130,-110), size=(220,64)), tid="UI_Button_OK"))
+        kids.append(button("Cancel", "Cancel", rt(pos=(-130,-110), size=(220,64)), "#5A6378FF", tid="UI_Button_Cancel", extra=[ESC]))
+    window = obj("Window", [rt(size=(680,360)), img("#1E2640FF", type="Sliced", sliceBorder=[8,8,8,8])], kids)
+    return obj("GamePopupPanel_" + kind, [rt(**FULL), img("#000000AA"), {"type": "BattleGame.GamePopup", "fields": fields}],
+               [window], active=False)
+
+def toggle_row(name, y, tid, label, with_link):
+    base = "/AppMain/Canvas/NembraTerms/Window/" + name
+    kids = [obj("Toggle", [rt(amin=(0,0.5), pos=(40,0), size=(36,36)), img("#D9DEEAFF"),
+                           {"type": "engine.Toggle", "fields": {"isOn": False, "graphic": {"ref": base + "/Toggle/Check"}}}],
+                [obj("Check", [rt(amin=(0,0), amax=(1,1), size=(-10,-10)), img("#3D6FD6FF", False)])]),
+            text_obj("Text", label, rt(amin=(0,0.5), pos=(80,0), size=(500,64), pivot=(0,0.5)), 21, "MiddleLeft", tid)]
+    if with_link:
+        kids.append(button("Link", "View", rt(amin=(1,0.5), pos=(-90,0), size=(140,44)), "#5A6378FF", tid="Terms_Button_View", size=20))
+    return obj(name, [rt(amin=(0,1), amax=(1,1), pos=(0,y), size=(-60,72))], kids)
+
+def terms_panel():
+    p = "/AppMain/Canvas/NembraTerms/"
+    w = p + "Window/"
+    fields = {"serviceTermToggle": {"ref": w + "ServiceRow/Toggle"}, "privateTermToggle": {"ref": w + "PrivacyRow/Toggle"},
+              "nightTermToggle": {"ref": w + "NightRow/Toggle"}, "serviceLinkButton": {"ref": w + "ServiceRow/Link"},
+              "privateLinkButton": {"ref": w + "PrivacyRow/Link"}, "allAgreeStartButton": {"ref": w + "AllAgree"},
+              "startButton": {"ref": w + "Start"}, "disabledStartButton": {"ref": w + "DisabledStart"},
+              "popupRoot": {"ref": p + "Popup"}, "popupText": {"ref": p + "Popup/Box/Text"},
+              "popupButton": {"ref": p + "Popup/Box/OK"}}
+    window = obj("Window", [rt(size=(760,520)), img("#1E2640FF", type="Sliced", sliceBorder=[8,8,8,8])], [
+        text_obj("Title", "Battle Game", rt(amin=(0.5,1), pos=(0,-50), size=(700,60)), 38, tid="Contact_Popup_GameTitle"),
+        toggle_row("ServiceRow", -125, "Terms_Text_Service", "Terms of Service (required)", True),
+        toggle_row("PrivacyRow", -205, "Terms_Text_Privacy", "Privacy Policy (required)", True),
+        toggle_row("NightRow", -285, "Terms_Text_NightPush", "Night-time notices (optional)", False),
+        button("AllAgree", "Agree to all", rt(amin=(0.5,0), pos=(-150,70), size=(260,70)), tid="Terms_Button_AgreeAll"),
+        button("Start", "Start", rt(amin=(0.5,0), pos=(150,70), size=(260,70)), "#2E9E5BFF", tid="Terms_Button_Start"),
+        obj("DisabledStart", [rt(amin=(0.5,0), pos=(150,70), size=(260,70)), img("#2A2F3DDD")])])
+    popup = obj("Popup", [rt(**FULL), img("#000000AA")], [
+        obj("Box", [rt(size=(620,300)), img("#28314FFF", type="Sliced", sliceBorder=[8,8,8,8])], [
+            text_obj("Text", "", rt(pos=(0,40), size=(560,160)), 24),
+            button("OK", "OK", rt(pos=(0,-95), size=(200,60)), tid="UI_Button_OK")])], active=False)
+    return obj("NembraTerms", [rt(**FULL), img("#000000CC"), {"type": "BattleGame.NembraTerms", "fields": fields}],
+               [window, popup], active=False)
+
+def app_main():
+    return obj("AppMain", [{"type": "BattleGame.AppMain", "fields": {"wakeOnInstance": True,
+                "nembraTerms": {"ref": "/AppMain/Canvas/NembraTerms"}, "debugPanel": {"ref": "/AppMain/Canvas/DebugPanel"}}},
+               {"type": "BattleGame.AttributionSettings", "fields": {"startManually": True, "environment": "sandbox",
+                "logLevel": "Info", "sendInBackground": False, "eventBuffering": False, "launchDeferredDeeplink": True}}], [
+        obj("Canvas", canvas(10), [
+            obj("DebugPanel", [rt(**FULL)], active=False),
+            obj("LoadingPanel", [rt(**FULL), img("#00000099")], [
+                text_obj("Text", "Loading", rt(size=(400,60)), 30, tid="UI_Text_Loading")], active=False),
+            terms_panel()]),
+        obj("PopupCanvas", canvas(50), [
+            obj("GamePopup", [rt(**FULL)], [popup_panel("Confirm"), popup_panel("YesNo"), popup_panel("Notify")])])])
+
+def simple_scene(title, tid, color, bgm):
+    root = "/Canvas"
+    music = {"type": "BattleGame.BGMPlayer", "fields": {"audioClip": bgm, "volume": 0.6}}
+    return {"objects": [obj("Canvas", canvas(0) + [{"type": "BattleGame.BackKeyButton"}, music], [
+        obj("Background", [rt(**FULL), img(color, False)]),
+        text_obj("Title", title, rt(amin=(0.5,1), pos=(0,-90), size=(900,100)), 56, tid=tid),
+        button("Back", "Back", rt(amin=(0,1), pos=(110,-60), size=(180,64)), "#5A6378FF",
+               onclick=[{"target": root, "type": "BattleGame.BackKeyButton", "method": "Press"}])])]}
+
+def write(name, data):
+    with open(OUT + name + ".scene", "w") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+write("AppLoading", {"objects": [loading_screen(), app_main()]})
+write("Main", simple_scene("Battle Game", "Contact_Popup_GameTitle", "#17324AFF", "Sound/BGM_Main"))
+write("StageMain", simple_scene("Stage", "UI_Menu_Stage", "#3A2430FF", "Sound/BGM_Stage"))
