@@ -172,7 +172,6 @@ Scene SceneManager::CreateScene(std::string_view name) {
 void World::UnloadSceneNow(SceneData* s) {
     s->loaded = false;
     while (!s->roots.empty()) DestroyObjectNow(s->roots.back());
-    int handle = s->handle;
     auto it = std::find_if(scenes.begin(), scenes.end(), [s](auto& p) { return p.get() == s; });
     Scene value = SceneOf(s);
     // Keep the data alive through the notification, then drop it.
@@ -182,7 +181,6 @@ void World::UnloadSceneNow(SceneData* s) {
         scenes.erase(it);
     }
     if (active == s) active = scenes.empty() ? nullptr : scenes.front().get();
-    (void)handle;
     SceneData* outer = std::exchange(unloading, keep.get());
     SceneManager::sceneUnloaded.Invoke(value);
     unloading = outer;

@@ -147,8 +147,7 @@ void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
     for (Transform* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
 }
 
-void RunHooks(Object* o, std::vector<std::function<void()>>& hooks) {
-    (void)o;
+void RunHooks(std::vector<std::function<void()>>& hooks) {
     auto list = std::move(hooks);
     hooks.clear();
     for (auto& h : list)
@@ -174,7 +173,7 @@ void World::DestroyComponentNow(Component* c) {
     if (!alive) return;
     StopRoutinesOf(c);
     CancelInvokesOf(c);
-    RunHooks(c, c->destroyHooks_);
+    RunHooks(c->destroyHooks_);
     c->token_->alive = false;
     auto& v = go->components_;
     auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
@@ -216,10 +215,10 @@ void World::DestroyObjectNow(GameObject* root) {
             RemoveTick(c.get());  // in case a callback activated it again
             StopRoutinesOf(c.get());
             CancelInvokesOf(c.get());
-            RunHooks(c.get(), c->destroyHooks_);
+            RunHooks(c->destroyHooks_);
             c->token_->alive = false;
         }
-        RunHooks(go, go->destroyHooks_);
+        RunHooks(go->destroyHooks_);
         go->token_->alive = false;
     }
     for (auto it = all.rbegin(); it != all.rend(); ++it) delete *it;
