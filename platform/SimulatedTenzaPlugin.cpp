@@ -453,6 +453,19 @@ Method LogoutLike(const char* receiver, std::string args, bool forget) {
             }};
 }
 
+// Logging in with a partner (a new login, or a change of partner while logged in).
+Method PartnerLoginLike(const char* receiver, bool needsLogin) {
+    return {"S", 'V', [receiver, needsLogin](Core& c, const JavaArgs& a, Later&) -> JavaResult {
+                if (!c.Admit(receiver, true, needsLogin)) return {};
+                const std::string& code = S(a, 0);
+                if (!KnownPartner(code)) return c.Refuse(receiver, kAuthNotAvailable, "Unknown partner code.");
+                if (!c.AdmitAuthentication(receiver)) return {};
+                c.LogIn(code);
+                c.Send(receiver, c.LoginAnswer(code));
+                return {};
+            }};
+}
+
 const std::map<std::string, Method>& Methods() {
     static const std::map<std::string, Method> methods = [] {
         std::map<std::string, Method> m;
@@ -540,17 +553,7 @@ const std::map<std::string, Method>& Methods() {
                                  c.Send(receiver, c.LoginAnswer(code));
                                  return {};
                              }};
-        m["login"] = {"S", 'V', [](Core& c, const JavaArgs& a, Later&) -> JavaResult {
-                          const char* receiver = "ReceivedCallBackLogin";
-                          if (!c.Admit(receiver, true, false)) return {};
-                          const std::string& code = S(a, 0);
-                          if (!KnownPartner(code))
-                              return c.Refuse(receiver, kAuthNotAvailable, "Unknown partner code.");
-                          if (!c.AdmitAuthentication(receiver)) return {};
-                          c.LogIn(code);
-                          c.Send(receiver, c.LoginAnswer(code));
-                          return {};
-                      }};
+        m["login"] = PartnerLoginLike("ReceivedCallBackLogin", false);
         m["logout"] = LogoutLike("ReceivedCallBackLogout", "I", false);
         m["logoutType"] = LogoutLike("ReceivedCallBackLogoutType", "IS", false);
         m["disconnect"] = LogoutLike("ReceivedCallBackDisconnect", "I", true);
@@ -566,17 +569,7 @@ const std::map<std::string, Method>& Methods() {
                 c.Send(receiver, answers::AccountInfo(answers::Envelope(kNoError, ""), account, "success"));
                 return {};
             }};
-        m["changePartner"] = {"S", 'V', [](Core& c, const JavaArgs& a, Later&) -> JavaResult {
-                                  const char* receiver = "ReceivedCallBackChangePartner";
-                                  if (!c.Admit(receiver, true, true)) return {};
-                                  const std::string& code = S(a, 0);
-                                  if (!KnownPartner(code))
-                                      return c.Refuse(receiver, kAuthNotAvailable, "Unknown partner code.");
-                                  if (!c.AdmitAuthentication(receiver)) return {};
-                                  c.LogIn(code);
-                                  c.Send(receiver, c.LoginAnswer(code));
-                                  return {};
-                              }};
+        m["changePartner"] = PartnerLoginLike("ReceivedCallBackChangePartner", true);
         m["addPartner"] = {"S", 'V', [](Core& c, const JavaArgs& a, Later&) -> JavaResult {
                                const char* receiver = "ReceivedCallBackAddPartner";
                                if (!c.Admit(receiver, true, true)) return {};
