@@ -87,16 +87,11 @@ void BuildObject(const ObjectSpec& spec, Transform* parent, SceneData* scene, st
     go->SetTag(spec.tag);
     go->SetLayer(spec.layer);
     go->isStatic = spec.isStatic;
-    struct Raw {
-        static void Place(GameObject* go, const ObjectSpec& s) {
-            Transform* t = go->transform();
-            t->SetLocalPosition(s.position);
-            t->SetLocalRotation(s.rotation);
-            t->SetLocalScale(s.scale);
-            t->hasChanged = false;
-        }
-    };
-    Raw::Place(go, spec);
+    Transform* t = go->transform();
+    t->SetLocalPosition(spec.position);
+    t->SetLocalRotation(spec.rotation);
+    t->SetLocalScale(spec.scale);
+    t->hasChanged = false;
     if (!spec.active) World::SetActiveSelfRaw(go, false);
     if (parent) {
         World::AttachChildRaw(parent, go);

@@ -188,7 +188,7 @@ public:
         std::shared_ptr<AsyncOperation> op;
         bool unload = false;
         int unloadHandle = 0;
-        int stage = 0;  // 0 queued, 1 read, 2 done
+        int stage = 0;  // 0 queued, 1 read (waiting for activation)
         std::shared_ptr<DataFile> file;
     };
     std::deque<LoadRequest> loads;

@@ -106,6 +106,22 @@ void ReadRows(FieldReader& reader, const char* key, std::optional<std::deque<Row
     out = std::move(rows);
 }
 
+// ,"key":[{...},{...}] with each row's fields written by writeRow.
+template <class List, class WriteRow>
+void AppendRows(std::string& out, const char* key, const List& rows, WriteRow writeRow) {
+    out += ",\"";
+    out += key;
+    out += "\":[";
+    bool first = true;
+    for (const auto& row : rows) {
+        out += first ? "{" : ",{";
+        first = false;
+        writeRow(out, row);
+        out += '}';
+    }
+    out += ']';
+}
+
 }  // namespace
 
 GameSaveData& GameSaveData::Data() {
@@ -148,31 +164,22 @@ std::string GameSaveData::ToJson() const {
     ReactiveField(out, "statueMaxActivateCount", statueMaxActivateCount.value());
     out += ',';
     ReactiveField(out, "soundOn", soundOn.value());
-    out += ",\"unitList\":[";
-    for (std::size_t i = 0; i < unitList.size(); ++i) {
-        out += i ? ",{" : "{";
-        PlainField(out, "unitTID", unitList[i].unitTID);
-        out += ',';
-        PlainField(out, "level", unitList[i].level);
-        out += '}';
-    }
-    out += "],\"stageList\":[";
-    for (std::size_t i = 0; i < stageList.size(); ++i) {
-        out += i ? ",{" : "{";
-        PlainField(out, "stageTID", stageList[i].stageTID);
-        out += ',';
-        PlainField(out, "clearedDifficulty", stageList[i].clearedDifficulty);
-        out += '}';
-    }
-    out += "],\"statueList\":[";
-    for (std::size_t i = 0; i < statueList.size(); ++i) {
-        out += i ? ",{" : "{";
-        PlainField(out, "statueTID", statueList[i].statueTID);
-        out += ',';
-        PlainField(out, "selected", statueList[i].selected);
-        out += '}';
-    }
-    out += "]}";
+    AppendRows(out, "unitList", unitList, [](std::string& o, const UnitSaveData& r) {
+        PlainField(o, "unitTID", r.unitTID);
+        o += ',';
+        PlainField(o, "level", r.level);
+    });
+    AppendRows(out, "stageList", stageList, [](std::string& o, const StageSaveData& r) {
+        PlainField(o, "stageTID", r.stageTID);
+        o += ',';
+        PlainField(o, "clearedDifficulty", r.clearedDifficulty);
+    });
+    AppendRows(out, "statueList", statueList, [](std::string& o, const StatueSaveData& r) {
+        PlainField(o, "statueTID", r.statueTID);
+        o += ',';
+        PlainField(o, "selected", r.selected);
+    });
+    out += '}';
     return out;
 }
 
