@@ -1,12 +1,10 @@
 #include "app/AppMain.h"
 
 #include <memory>
-#include <cctype>
 
 #include "app/AppDefine.h"
 #include "app/AttributionSettings.h"
 #include "app/ButtonEscape.h"
-#include "app/FrameTypes.h"
 #include "app/GamePopup.h"
 #include "app/LocalizedText.h"
 #include "app/NembraTerms.h"
@@ -19,8 +17,10 @@
 #include "app/data/StageRules.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/Watch.h"
+#include "platform/LogRedaction.h"
 
 // Build settings of the online clients; the real values come from the build.
 #ifndef BATTLEGAME_AD_APP_ID
@@ -42,6 +42,17 @@ bool IsSceneLoaded(std::string_view name) {
     return scene.IsValid() && scene.isLoaded();
 }
 
+bool gStartFailed = false;
+
+// Without its first scene nothing of the game can run: say which file failed and end the program.
+void FailStart(std::string_view sceneName) {
+    const auto file = engine::Resources::root() / "Scenes" / (std::string(sceneName) + ".scene");
+    engine::Log::Error("AppInit, the first scene \"{0}\" could not be loaded from {1}; the game stops",
+                       sceneName, file.string());
+    gStartFailed = true;
+    engine::Application::Quit();
+}
+
 // Waits until `waiting` clears or the time limit passes; `timedOut` tells which.
 engine::Routine WaitForAnswer(std::shared_ptr<bool> waiting, std::shared_ptr<bool> timedOut) {
     const float start = engine::Time::unscaledTime();
@@ -58,74 +69,6 @@ engine::Routine WaitForFlag(std::shared_ptr<bool> flag) {
     co_await set;
 }
 }  // namespace
-
-namespace {
-bool IsSecretKey(std::string key) {
-    for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    for (const char* word : {"secret", "token", "password", "passwd", "email", "e-mail"})
-        if (key.find(word) != std::string::npos) return true;
-    return false;
-}
-
-// End of the JSON string starting at the quote `open` (the index of its closing quote), or npos.
-size_t StringEnd(const std::string& s, size_t open) {
-    for (size_t i = open + 1; i < s.size(); ++i) {
-        if (s[i] == '\\') ++i;
-        else if (s[i] == '"') return i;
-    }
-    return std::string::npos;
-}
-
-bool IsLocalChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
-}
-bool IsDomainChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
-}
-}  // namespace
-
-std::string MaskSecrets(std::string_view text) {
-    std::string s(text);
-    // Values of secret keys: "key" : "value".
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '"') continue;
-        const size_t keyEnd = StringEnd(s, i);
-        if (keyEnd == std::string::npos) break;
-        size_t j = keyEnd + 1;
-        while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j]))) ++j;
-        if (j >= s.size() || s[j] != ':') {
-            i = keyEnd;
-            continue;
-        }
-        ++j;
-        while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j]))) ++j;
-        if (j >= s.size() || s[j] != '"' || !IsSecretKey(s.substr(i + 1, keyEnd - i - 1))) {
-            i = keyEnd;
-            continue;
-        }
-        const size_t valueEnd = StringEnd(s, j);
-        if (valueEnd == std::string::npos) {
-            s.replace(j + 1, std::string::npos, "***");
-            break;
-        }
-        s.replace(j + 1, valueEnd - j - 1, "***");
-        i = j + 4;
-    }
-    // E-mail addresses anywhere.
-    for (size_t at = s.find('@'); at != std::string::npos; at = s.find('@', at + 1)) {
-        size_t left = at;
-        while (left > 0 && IsLocalChar(s[left - 1])) --left;
-        size_t right = at + 1;
-        while (right < s.size() && IsDomainChar(s[right])) ++right;
-        while (right > at + 1 && (s[right - 1] == '.' || s[right - 1] == '-')) --right;
-        const std::string domain = s.substr(at + 1, right - at - 1);
-        const size_t dot = domain.find('.');
-        if (left == at || dot == std::string::npos || dot == 0 || dot + 1 >= domain.size()) continue;
-        s.replace(left, right - left, "***@***");
-        at = left + 3;
-    }
-    return s;
-}
 
 void AppMain::OnCreated() {
     ComponentSingleton<AppMain>::OnCreated();
@@ -271,10 +214,11 @@ engine::Routine AppMain::AppLoadingAsync() {
     co_await engine::WaitSeconds{0.3f};
 
     auto isLoaded = std::make_shared<bool>(false);
-    if (BeginFirstSceneLoad(sceneName, isLoaded))
-        co_await WaitForFlag(isLoaded);
-    else
-        engine::Log::Error("AppInit, \"{0}\" could not be loaded; the start-up goes on", sceneName);
+    if (BeginFirstSceneLoad(sceneName, isLoaded)) co_await WaitForFlag(isLoaded);
+    if (!IsSceneLoaded(sceneName)) {
+        FailStart(sceneName);
+        co_return;
+    }
 
     co_await InitializeTenzaAsync();
 }
@@ -296,7 +240,7 @@ void AppMain::BeginPlatformInitialize(std::shared_ptr<bool> waiting) {
     terms.isNightPushEnabled = [] { return !NembraTerms::IsDisabledNightPush(); };
     platform->Initialize(
         [self, waiting](const PlatformAnswer& answer) {
-            engine::Log::Info("Tenza Initialized : {0}", MaskSecrets(answer.json));
+            engine::Log::Info("Tenza Initialized : {0}", platform::RedactJsonForLog(answer.json));
             *waiting = false;
             IPlatformConnection* p = Services().platform;
             if (!self || !p) return;
@@ -325,8 +269,8 @@ void AppMain::BeginAuthenticate(std::shared_ptr<bool> waiting) {
     engine::Log::Info("Tenza Authentication : {0}", "begin");
     platform->Authenticate(
         [waiting](const PlatformAnswer& answer) {
-            engine::Log::Info("Tenza Authentication : {0}, GameAccountNo:{1}", MaskSecrets(answer.json),
-                              answer.gameAccountNo);
+            engine::Log::Info("Tenza Authentication : {0}, GameAccountNo:{1}",
+                              platform::RedactJsonForLog(answer.json), answer.gameAccountNo);
             *waiting = false;
             if (!answer.bothSuccess) return;
             if (IPlatformConnection* p = Services().platform) p->ShowBanner({});
@@ -441,9 +385,16 @@ void AppMain::AskEscape() {
 }
 
 void StartGame() {
-    RegisterFrameATypes();
-    RegisterFrameBTypes();
-    engine::SceneManager::LoadScene(AppDefine::SCENE_NAME_APP_LOADING);
+    gStartFailed = false;
+    engine::SceneManager::LoadScene(AppDefine::SCENE_NAME_APP_LOADING)
+        ->OnCompleted([](engine::AsyncOperation&) {
+            if (!IsSceneLoaded(AppDefine::SCENE_NAME_APP_LOADING))
+                FailStart(AppDefine::SCENE_NAME_APP_LOADING);
+        });
+}
+
+bool HasStartFailed() {
+    return gStartFailed;
 }
 
 bool IsGameStarted() {

@@ -74,14 +74,13 @@ private:
     bool startupComplete_ = false;
 };
 
-// A platform answer as it may be logged: values of secret, token and password keys and e-mail
-// addresses are masked.
-std::string MaskSecrets(std::string_view text);
-
-// Registers every game type, then loads the first scene "AppLoading"; the root object it holds
-// runs the start-up. Call after engine::Engine::Init.
+// Loads the first scene "AppLoading"; the root object it holds runs the start-up. Call after
+// engine::Engine::Init, with the services installed and every library's types registered.
 void StartGame();
 // True once the start-up has run to its end (the lobby is loaded and the sign-in is over).
 bool IsGameStarted();
+// True when "AppLoading" or the scene it loads next could not be loaded: the error names the file and
+// the game has asked to quit, without finishing the start-up.
+bool HasStartFailed();
 
 }  // namespace BattleGame

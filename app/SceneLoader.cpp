@@ -35,18 +35,41 @@ void SceneLoader::SetFill(float value) {
 
 bool SceneLoader::LoadScene(const std::string& sceneName, engine::LoadSceneMode sceneMode,
                             std::function<void()> onComplete, float postDelay, float progressStartOffset) {
-    if (loading_) {
+    if (loading_ && sceneMode == engine::LoadSceneMode::Single) {
         engine::Log::Warning("SceneLoader, a load is running; \"{0}\" is refused", sceneName);
         return false;
     }
     if (!engine::SceneManager::SceneFileExists(sceneName)) {
         engine::Log::Error("SceneLoader, no scene named \"{0}\"", sceneName);
-        SetVisible(false);
+        if (!loading_) SetVisible(false);
         return false;
     }
+    Request request{sceneName, sceneMode, std::move(onComplete), postDelay, progressStartOffset};
+    if (loading_) {
+        // A stage asks for its interface scene while its own load is still finishing.
+        engine::Log::Info("SceneLoader, a load is running; \"{0}\" is added after it", sceneName);
+        queued_.push_back(std::move(request));
+        return true;
+    }
+    return Begin(std::move(request));
+}
+
+bool SceneLoader::Begin(Request request) {
     loading_ = true;
-    StartRoutine(LoadSceneAsync(sceneName, sceneMode, std::move(onComplete), postDelay, progressStartOffset));
-    return true;
+    // An inactive loader cannot run the routine (logged by the engine): nothing is loading then.
+    if (!StartRoutine(LoadSceneAsync(std::move(request.sceneName), request.sceneMode,
+                                     std::move(request.onComplete), request.postDelay,
+                                     request.progressStartOffset)))
+        loading_ = false;
+    return loading_;
+}
+
+void SceneLoader::OnDeactivated() {
+    loading_ = false;
+    for (const Request& dropped : queued_)
+        engine::Log::Warning("SceneLoader, deactivated; the queued load of \"{0}\" is dropped",
+                             dropped.sceneName);
+    queued_.clear();
 }
 
 engine::Routine SceneLoader::LoadSceneAsync(std::string sceneName, engine::LoadSceneMode sceneMode,
@@ -66,7 +89,13 @@ engine::Routine SceneLoader::LoadSceneAsync(std::string sceneName, engine::LoadS
     co_await engine::WaitSeconds{postDelay};
     PublicMethod::SetActive(root.get(), false);
     loading_ = false;
+    engine::Ref<SceneLoader> self(this);
     if (onComplete) onComplete();
+    // The completion may have begun a load of its own; a queued one then waits for that.
+    if (!self || loading_ || queued_.empty()) co_return;
+    Request next = std::move(queued_.front());
+    queued_.pop_front();
+    Begin(std::move(next));
 }
 
 void SceneLoader::SetVisible(bool visible) {

@@ -1,6 +1,7 @@
 #include "engine/FileUtil.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,12 +103,23 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     return true;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error) {
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error,
+                                    std::size_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         Fail(error, "cannot open " + path.string(), errno);
         return std::nullopt;
     }
+    auto tooLarge = [&](std::uintmax_t size) {
+        ::close(fd);
+        if (error)
+            *error = path.string() + " is " + std::to_string(size) + " bytes, more than the " +
+                     std::to_string(maxBytes) + " allowed";
+        return std::nullopt;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return tooLarge(static_cast<std::uintmax_t>(st.st_size));
     std::string contents;
     char buffer[65536];
     for (;;) {
@@ -120,10 +132,40 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, std::stri
             return std::nullopt;
         }
         if (n == 0) break;
+        // A file that grows while it is read, or one that has no size (a pipe).
+        if (static_cast<std::size_t>(n) > maxBytes - contents.size())
+            return tooLarge(contents.size() + static_cast<std::size_t>(n));
         contents.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return contents;
+}
+
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path, std::string_view tag,
+                                               std::string* error) {
+    for (int n = 1; n < 100000; ++n) {
+        std::filesystem::path aside = path;
+        aside += "." + std::string(tag) + "-" + std::to_string(n);
+        // Renamed only when the new name is free, in one step, so a copy kept meanwhile by another
+        // process is not replaced either.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        int err = errno;
+        if (err == EINVAL || err == ENOSYS) {
+            // A file system without that rename: a hard link fails the same way on a taken name.
+            if (::link(path.c_str(), aside.c_str()) == 0) {
+                if (::unlink(path.c_str()) == 0) return aside;
+                err = errno;
+                ::unlink(aside.c_str());
+            } else {
+                err = errno;
+            }
+        }
+        if (err == EEXIST) continue;
+        Fail(error, "cannot move " + path.string() + " to " + aside.filename().string(), err);
+        return std::nullopt;
+    }
+    if (error) *error = "no free name to keep " + path.string() + " aside";
+    return std::nullopt;
 }
 
 void SetWriteFaultForTests(std::function<bool(std::string_view stage)> fault) {

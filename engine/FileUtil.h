@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file reads and crash-safe writes. These report failures through their result and the
 // optional error text and never log: the caller knows what the file means and words the log line.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,7 +18,15 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
                      std::filesystem::perms perms = std::filesystem::perms::owner_read |
                                                     std::filesystem::perms::owner_write);
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
+// The whole file. With `maxBytes`, a larger file is refused before it is read (the error says so).
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                    std::size_t maxBytes = SIZE_MAX);
+
+// Moves a file that cannot be used out of the way as "<name>.<tag>-N", N the first free number
+// from 1, so that a later save cannot overwrite it and no copy kept earlier is lost: an existing
+// name is never replaced. The new path, or none (with the reason in `error`) when it cannot be moved.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path, std::string_view tag,
+                                               std::string* error = nullptr);
 
 // Test seam for a crash mid-write: called at "after_partial_write" and "before_rename"; returning
 // true stops the write there as if the process had died (the temporary file stays behind). An

@@ -24,6 +24,34 @@ LogState& State() {
 
 thread_local int dispatchDepth = 0;
 
+// Length of the valid UTF-8 sequence starting at text[i], or 0 when the byte there does not start
+// one (overlong forms, surrogates and code points past U+10FFFF are not valid).
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = at(i);
+    std::size_t n = 0;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < n) return 0;
+    if (at(i + 1) < lo || at(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+    return n;
+}
+
 const char* Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Warning:
@@ -36,6 +64,34 @@ const char* Prefix(LogLevel level) {
 }
 
 }  // namespace
+
+std::string ForLog(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() < kLogTextCap ? text.size() : kLogTextCap);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::size_t n = 1;
+        std::string_view piece;
+        char escaped[4] = {'\\', 'x', kHex[b >> 4], kHex[b & 0xF]};
+        if (b >= 0x20 && b < 0x7F) {
+            piece = text.substr(i, 1);
+        } else if (b >= 0x80 && (n = Utf8Length(text, i)) > 0) {
+            piece = text.substr(i, n);
+        } else {
+            n = 1;
+            piece = std::string_view(escaped, sizeof escaped);
+        }
+        // Whole characters and whole escapes only, so the cut never leaves a broken sequence.
+        if (out.size() + piece.size() > kLogTextCap) {
+            out += " ... (" + std::to_string(text.size()) + " bytes)";
+            return out;
+        }
+        out += piece;
+        i += n;
+    }
+    return out;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();

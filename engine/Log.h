@@ -1,6 +1,7 @@
 #pragma once
 // The engine's log: info, warning and error lines to stderr, an optional file and any number of
 // sinks. Safe to call from any thread.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -14,6 +15,13 @@
 namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
+
+// Text read from a file or received from a peer, as it may go into a log line: control bytes and
+// bytes that are not valid UTF-8 become "\xNN" (valid UTF-8 stays as it is), and past
+// kLogTextCap bytes of that the rest is left off, followed by " ... (N bytes)" with N the size of
+// the whole text. A damaged or hostile file must not flood the log or write raw binary into it.
+inline constexpr std::size_t kLogTextCap = 4096;
+std::string ForLog(std::string_view text);
 
 class Log {
 public:

@@ -50,8 +50,9 @@ bool FitsFloat(const json& value) {
     return std::fabs(d) < std::ldexp(1.0, 128) && std::isfinite(static_cast<float>(d));
 }
 
-// Parses the stored document; false when it is not the shape this class writes.
-bool Parse(const std::string& text, PrefsState& s, std::string& problem) {
+// Parses the stored document; false when it is not the shape this class writes. A single value
+// of the wrong type is dropped with a warning and the others are kept.
+bool Parse(const std::string& text, const std::filesystem::path& path, PrefsState& s, std::string& problem) {
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         problem = "not valid JSON";
@@ -64,6 +65,10 @@ bool Parse(const std::string& text, PrefsState& s, std::string& problem) {
     std::map<std::string, int> ints;
     std::map<std::string, float> floats;
     std::map<std::string, std::string> strings;
+    auto drop = [&](const std::string& section, const std::string& key, const char* what) {
+        Log::Warning("Prefs: {0}: {1} \"{2}\" is not {3}; that value is dropped, the others are kept",
+                     path.string(), section, ForLog(key), what);
+    };
     for (const auto& [section, values] : doc.items()) {
         if (section != "int" && section != "float" && section != "string") continue;
         if (!values.is_object()) {
@@ -72,23 +77,20 @@ bool Parse(const std::string& text, PrefsState& s, std::string& problem) {
         }
         for (const auto& [key, value] : values.items()) {
             if (section == "int") {
-                if (!FitsInt(value)) {
-                    problem = "int \"" + key + "\" is not a 32-bit integer";
-                    return false;
-                }
-                ints[key] = static_cast<int>(value.get<std::int64_t>());
+                if (FitsInt(value))
+                    ints[key] = static_cast<int>(value.get<std::int64_t>());
+                else
+                    drop(section, key, "a 32-bit integer");
             } else if (section == "float") {
-                if (!FitsFloat(value)) {
-                    problem = "float \"" + key + "\" is not a finite float";
-                    return false;
-                }
-                floats[key] = static_cast<float>(value.get<double>());
+                if (FitsFloat(value))
+                    floats[key] = static_cast<float>(value.get<double>());
+                else
+                    drop(section, key, "a finite float");
             } else {
-                if (!value.is_string()) {
-                    problem = "string \"" + key + "\" is not a string";
-                    return false;
-                }
-                strings[key] = value.get<std::string>();
+                if (value.is_string())
+                    strings[key] = value.get<std::string>();
+                else
+                    drop(section, key, "a string");
             }
         }
     }
@@ -99,16 +101,12 @@ bool Parse(const std::string& text, PrefsState& s, std::string& problem) {
 }
 
 // Moves a file that cannot be used out of the way, so the next save does not overwrite it.
-void KeepAside(const std::filesystem::path& path) {
-    std::filesystem::path aside = path;
-    aside += ".corrupt";
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        Log::Error("Prefs: cannot move {0} aside: {1}", path.string(), ec.message());
-    } else {
-        Log::Error("Prefs: kept the damaged file as {0}", aside.string());
-    }
+void KeepDamaged(const std::filesystem::path& path) {
+    std::string error;
+    if (auto aside = KeepAside(path, "corrupt", &error))
+        Log::Error("Prefs: kept the damaged file as {0}", aside->string());
+    else
+        Log::Error("Prefs: cannot move the damaged file aside: {0}", error);
 }
 
 void Load(PrefsState& s) {
@@ -123,13 +121,13 @@ void Load(PrefsState& s) {
     const std::optional<std::string> text = ReadFile(path, &error);
     if (!text) {
         Log::Error("Prefs: cannot read {0} ({1}); starting empty", path.string(), error);
-        KeepAside(path);
+        KeepDamaged(path);
         return;
     }
     std::string problem;
-    if (!Parse(*text, s, problem)) {
+    if (!Parse(*text, path, s, problem)) {
         Log::Error("Prefs: {0} is damaged ({1}); starting empty", path.string(), problem);
-        KeepAside(path);
+        KeepDamaged(path);
     }
 }
 

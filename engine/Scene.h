@@ -63,7 +63,8 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
     // Same as the async form, read at once: the scene is there at the end of this frame.
-    static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadScene(std::string_view name,
+                                                     LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const Scene& scene);
 

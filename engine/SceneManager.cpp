@@ -94,13 +94,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     return op;
 }
 
-void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
-    LoadSceneAsync(name, mode);
+std::shared_ptr<AsyncOperation> SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    auto op = LoadSceneAsync(name, mode);
     // Read now so that the load completes in this frame's end-of-frame step.
     auto& req = W().loads.back();
     req.file = ReadSceneFile(req.name);
     req.stage = 1;
     req.op->progress_ = 0.9f;
+    return op;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {

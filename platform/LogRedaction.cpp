@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Format.h"
+#include "engine/Log.h"
 
 namespace platform {
 
@@ -13,6 +14,34 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr const char* kMask = "***";
+constexpr std::string_view kMaskedAddress = "***@***";
+
+bool IsAsciiAlnum(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && std::isalnum(u);
+}
+bool IsLocalChar(char c) {
+    return IsAsciiAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+}
+bool IsDomainChar(char c) {
+    return IsAsciiAlnum(c) || c == '.' || c == '-';
+}
+
+void MaskAddresses(std::string& s) {
+    for (size_t at = s.find('@'); at != std::string::npos; at = s.find('@', at + 1)) {
+        size_t left = at;
+        while (left > 0 && IsLocalChar(s[left - 1])) --left;
+        size_t right = at + 1;
+        while (right < s.size() && IsDomainChar(s[right])) ++right;
+        // A sentence may end right after the address.
+        while (right > at + 1 && (s[right - 1] == '.' || s[right - 1] == '-')) --right;
+        const std::string_view domain = std::string_view(s).substr(at + 1, right - at - 1);
+        const size_t dot = domain.find('.');
+        if (left == at || dot == std::string_view::npos || dot == 0 || dot + 1 >= domain.size()) continue;
+        s.replace(left, right - left, kMaskedAddress);
+        at = left + kMaskedAddress.size() - 1;
+    }
+}
 
 void Mask(Json& node) {
     if (node.is_object()) {
@@ -24,6 +53,8 @@ void Mask(Json& node) {
         }
     } else if (node.is_array()) {
         for (auto& element : node) Mask(element);
+    } else if (node.is_string()) {
+        MaskAddresses(node.get_ref<std::string&>());
     }
 }
 
@@ -44,7 +75,13 @@ std::string RedactJsonForLog(std::string_view jsonText) {
     Json tree = Json::parse(jsonText, nullptr, false);
     if (tree.is_discarded()) return engine::Format("<unparsable answer, {0} bytes>", jsonText.size());
     Mask(tree);
-    return tree.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return engine::ForLog(tree.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+std::string RedactTextForLog(std::string_view text) {
+    std::string s(text);
+    MaskAddresses(s);
+    return engine::ForLog(s);
 }
 
 }  // namespace platform

@@ -130,7 +130,7 @@ TenzaPluginSettings LoadTenzaPluginSettings(const std::filesystem::path& file) {
             settings.scenario = *scenario;
         else
             engine::Log::Warning("TenzaPlugin settings {0}: unknown scenario {1}; using success",
-                                 file.string(), j["scenario"].dump());
+                                 file.string(), engine::ForLog(j["scenario"].dump()));
     }
     auto readMs = [&](const char* key, std::chrono::milliseconds& out) {
         if (!j.contains(key)) return;

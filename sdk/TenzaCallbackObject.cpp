@@ -20,7 +20,6 @@ enum class Kind {
 };
 
 struct Info {
-    TenzaReceiver id;
     const char* logName;  // the receiver method as its answer's log line names it
     Kind kind;
     bool envelope;  // answers carry "ResultCode"
@@ -28,70 +27,16 @@ struct Info {
     TenzaPlainHandler TenzaCallbackObject::*plain;  // content windows only
 };
 
-using R = TenzaReceiver;
 using O = TenzaCallbackObject;
 
-#define ONCE(Op, Slot) \
-    { R::Op, "ReceivedCallBack" #Op, Kind::Once, true, &O::Slot, nullptr }
+// In the order of TenzaReceiver, so a receiver indexes its entry.
+#define SINGLE(Op, Slot, K, LoggedAs) \
+    {"ReceivedCallBack" #LoggedAs, Kind::K, Kind::K != Kind::Standing, &O::Slot, nullptr},
 #define WINDOW(Op) \
-    { R::Op, "ReceivedCallBack" #Op, Kind::Window, true, &O::CallBack##Op##WithResult, &O::CallBack##Op }
-
-constexpr Info kInfos[] = {
-    ONCE(Initialize, CallBackInitilize),
-    ONCE(RegistDevice, CallBackRegistDevice),
-    ONCE(UpdateDevice, CallBackUpdateDevice),
-    ONCE(PersistLogin, CallBackPersistLogin),
-    ONCE(Login, CallBackLogin),
-    ONCE(Logout, CallBackLogout),
-    ONCE(LogoutType, CallBackLogoutType),
-    ONCE(GetAccountInfo, CallBackGetAccountInfo),
-    ONCE(Disconnect, CallBackDisconnect),
-    ONCE(ChangePartner, CallBackChangePartner),
-    ONCE(AddPartner, CallBackAddPartner),
-    ONCE(OverwritePartner, CallBackOverwritePartner),
-    ONCE(LoadPartner, CallBackLoadPartner),
-    ONCE(CancelPartner, CallBackCancelPartner),
-    {R::GameCenterUserStatusChange, "ReceivedCallBackGameCenterUserStatusChange", Kind::Standing, false,
-     &O::CallBackGameCenterUserStatusChange, nullptr},
-    ONCE(ShowCoupon, CallBackShowCoupon),
-    WINDOW(ShowNotice),
-    WINDOW(ShowEvent),
-    WINDOW(ShowCS),
-    WINDOW(ShowFAQ),
-    WINDOW(ShowBanner),
-    WINDOW(ShowPostBox),
-    {R::DeepLink, "ReceivedCallBackDeepLink", Kind::Standing, false, &O::CallBackDeepLink, nullptr},
-    {R::CheckMaintenance, "ReceivedCallBackGetMaintenance", Kind::Once, true, &O::CallBackCheckMaintenance,
-     nullptr},
-    ONCE(UploadBinary, CallBackUploadBinary),
-    ONCE(DeleteDevice, CallBackDeleteDevice),
-    ONCE(RegistTag, CallBackRegistTag),
-    ONCE(DeleteTag, CallBackDeleteTag),
-    ONCE(SetPushNotification, CallBackSetPushNotification),
-    ONCE(UpdatePushNotification, CallBackUpdatePushNotification),
-    ONCE(GetPushNotification, CallBackGetPushNotification),
-    ONCE(SetLocalPushNotification, CallBackSetLocalPushNotification),
-    ONCE(CancelLocalPushNotification, CallBackCancelLocalPushNotification),
-    ONCE(LocalPushIDList, CallBackLocalPushIDList),
-    ONCE(ConnectPlayGameService, CallBackConnectPlayGameService),
-    ONCE(DisconnectPlayGameService, CallBackDisconnectPlayGameService),
-    {R::LoadAchievements, "ReceivedCallBackAchievements", Kind::Once, true, &O::CallBackLoadAchievements,
-     nullptr},
-    ONCE(DisplayGameCenterLeaderboard, CallBackDisplayGameCenterLeaderboard),
-    ONCE(SubmitGameCenterLeaderboardScore, CallBackSubmitGameCenterLeaderboardScore),
-    ONCE(DisplayGameCenterAchievements, CallBackDisplayGameCenterAchievements),
-    ONCE(SetGameCenterAchievementPercentage, CallBackSetGameCenterAchievementPercentage),
-    ONCE(ResetGameCenterAchievements, CallBackResetGameCenterAchievements),
-};
-#undef ONCE
+    {"ReceivedCallBack" #Op, Kind::Window, true, &O::CallBack##Op##WithResult, &O::CallBack##Op},
+constexpr Info kInfos[] = {TENZA_RECEIVERS(SINGLE, WINDOW)};
+#undef SINGLE
 #undef WINDOW
-
-constexpr bool InEnumOrder() {
-    for (size_t i = 0; i < std::size(kInfos); ++i)
-        if (static_cast<size_t>(kInfos[i].id) != i) return false;
-    return std::size(kInfos) == static_cast<size_t>(TenzaReceiver::Count);
-}
-static_assert(InEnumOrder(), "one entry per receiver, in the order of TenzaReceiver");
 
 const Info& InfoOf(TenzaReceiver r) {
     return kInfos[static_cast<size_t>(r)];
@@ -145,7 +90,9 @@ void CallHandler(const Info& info, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        engine::Log::Error("PlugIn:{0} handler failed: {1}", info.logName, e.what());
+        // The handler may have put parts of the answer into its message.
+        engine::Log::Error("PlugIn:{0} handler failed: {1}", info.logName,
+                           platform::RedactTextForLog(e.what()));
     } catch (...) {
         engine::Log::Error("PlugIn:{0} handler failed", info.logName);
     }
@@ -246,52 +193,11 @@ void TenzaCallbackObject::RequestNotSent(TenzaReceiver receiver) {
     if (out.stale > out.sent) out.stale = out.sent;
 }
 
-#define RECEIVER(Op)                                                              \
+#define RECEIVER(Op, ...)                                                         \
     void TenzaCallbackObject::ReceivedCallBack##Op(const std::string& jsonText) { \
         Receive(TenzaReceiver::Op, jsonText);                                     \
     }
-RECEIVER(Initialize)
-RECEIVER(RegistDevice)
-RECEIVER(UpdateDevice)
-RECEIVER(PersistLogin)
-RECEIVER(Login)
-RECEIVER(Logout)
-RECEIVER(LogoutType)
-RECEIVER(GetAccountInfo)
-RECEIVER(Disconnect)
-RECEIVER(ChangePartner)
-RECEIVER(AddPartner)
-RECEIVER(OverwritePartner)
-RECEIVER(LoadPartner)
-RECEIVER(CancelPartner)
-RECEIVER(GameCenterUserStatusChange)
-RECEIVER(ShowCoupon)
-RECEIVER(ShowNotice)
-RECEIVER(ShowEvent)
-RECEIVER(ShowCS)
-RECEIVER(ShowFAQ)
-RECEIVER(ShowBanner)
-RECEIVER(ShowPostBox)
-RECEIVER(DeepLink)
-RECEIVER(CheckMaintenance)
-RECEIVER(UploadBinary)
-RECEIVER(DeleteDevice)
-RECEIVER(RegistTag)
-RECEIVER(DeleteTag)
-RECEIVER(SetPushNotification)
-RECEIVER(UpdatePushNotification)
-RECEIVER(GetPushNotification)
-RECEIVER(SetLocalPushNotification)
-RECEIVER(CancelLocalPushNotification)
-RECEIVER(LocalPushIDList)
-RECEIVER(ConnectPlayGameService)
-RECEIVER(DisconnectPlayGameService)
-RECEIVER(LoadAchievements)
-RECEIVER(DisplayGameCenterLeaderboard)
-RECEIVER(SubmitGameCenterLeaderboardScore)
-RECEIVER(DisplayGameCenterAchievements)
-RECEIVER(SetGameCenterAchievementPercentage)
-RECEIVER(ResetGameCenterAchievements)
+TENZA_RECEIVERS(RECEIVER, RECEIVER)
 #undef RECEIVER
 
 // Registered when the library is loaded too, so a scene that places the receiver loads before the
@@ -305,49 +211,8 @@ void RegisterSdkTypes() {
     std::call_once(once, [] {
         auto builder = engine::TypeRegistry::Component<TenzaCallbackObject>(
             "com.zorbel.tenza.plugin.TenzaCallbackObject");
-#define METHOD(Op) builder.Method("ReceivedCallBack" #Op, &TenzaCallbackObject::ReceivedCallBack##Op);
-        METHOD(Initialize)
-        METHOD(RegistDevice)
-        METHOD(UpdateDevice)
-        METHOD(PersistLogin)
-        METHOD(Login)
-        METHOD(Logout)
-        METHOD(LogoutType)
-        METHOD(GetAccountInfo)
-        METHOD(Disconnect)
-        METHOD(ChangePartner)
-        METHOD(AddPartner)
-        METHOD(OverwritePartner)
-        METHOD(LoadPartner)
-        METHOD(CancelPartner)
-        METHOD(GameCenterUserStatusChange)
-        METHOD(ShowCoupon)
-        METHOD(ShowNotice)
-        METHOD(ShowEvent)
-        METHOD(ShowCS)
-        METHOD(ShowFAQ)
-        METHOD(ShowBanner)
-        METHOD(ShowPostBox)
-        METHOD(DeepLink)
-        METHOD(CheckMaintenance)
-        METHOD(UploadBinary)
-        METHOD(DeleteDevice)
-        METHOD(RegistTag)
-        METHOD(DeleteTag)
-        METHOD(SetPushNotification)
-        METHOD(UpdatePushNotification)
-        METHOD(GetPushNotification)
-        METHOD(SetLocalPushNotification)
-        METHOD(CancelLocalPushNotification)
-        METHOD(LocalPushIDList)
-        METHOD(ConnectPlayGameService)
-        METHOD(DisconnectPlayGameService)
-        METHOD(LoadAchievements)
-        METHOD(DisplayGameCenterLeaderboard)
-        METHOD(SubmitGameCenterLeaderboardScore)
-        METHOD(DisplayGameCenterAchievements)
-        METHOD(SetGameCenterAchievementPercentage)
-        METHOD(ResetGameCenterAchievements)
+#define METHOD(Op, ...) builder.Method("ReceivedCallBack" #Op, &TenzaCallbackObject::ReceivedCallBack##Op);
+        TENZA_RECEIVERS(METHOD, METHOD)
 #undef METHOD
     });
 }

@@ -23,150 +23,96 @@ namespace com::zorbel::tenza::plugin {
 using TenzaResultHandler = std::function<void(const TenzaJSONResult&)>;
 using TenzaPlainHandler = std::function<void()>;
 
+// Every receiver of the plugin's answers: the one list that the enum, the handler slots, the
+// receiver methods and their registration are made from. The methods are the protocol, named
+// ReceivedCallBack<Op>.
+//   X(Op, Slot, Kind, LoggedAs): answered through the result handler in Slot; Kind is Once (one
+//     answer per request) or Standing (every later event); the log line names ReceivedCallBack<LoggedAs>.
+//   W(Op): a content window, with the plain slot CallBack<Op> and the result slot
+//     CallBack<Op>WithResult.
+// In field order the windows' plain slots come first, then their result slots, between
+// CallBackShowCoupon and CallBackDeepLink. No operation stores into CallBackUpdateDevice.
+#define TENZA_RECEIVERS_BEFORE_WINDOWS(X)                                       \
+    X(Initialize, CallBackInitilize, Once, Initialize)                          \
+    X(RegistDevice, CallBackRegistDevice, Once, RegistDevice)                   \
+    X(UpdateDevice, CallBackUpdateDevice, Once, UpdateDevice)                   \
+    X(PersistLogin, CallBackPersistLogin, Once, PersistLogin)                   \
+    X(Login, CallBackLogin, Once, Login)                                        \
+    X(Logout, CallBackLogout, Once, Logout)                                     \
+    X(LogoutType, CallBackLogoutType, Once, LogoutType)                         \
+    X(GetAccountInfo, CallBackGetAccountInfo, Once, GetAccountInfo)             \
+    X(Disconnect, CallBackDisconnect, Once, Disconnect)                         \
+    X(ChangePartner, CallBackChangePartner, Once, ChangePartner)                \
+    X(AddPartner, CallBackAddPartner, Once, AddPartner)                         \
+    X(OverwritePartner, CallBackOverwritePartner, Once, OverwritePartner)       \
+    X(LoadPartner, CallBackLoadPartner, Once, LoadPartner)                      \
+    X(CancelPartner, CallBackCancelPartner, Once, CancelPartner)                \
+    X(GameCenterUserStatusChange, CallBackGameCenterUserStatusChange, Standing, \
+      GameCenterUserStatusChange)                                               \
+    X(ShowCoupon, CallBackShowCoupon, Once, ShowCoupon)
+#define TENZA_WINDOW_RECEIVERS(W) \
+    W(ShowNotice)                 \
+    W(ShowEvent)                  \
+    W(ShowCS)                     \
+    W(ShowFAQ)                    \
+    W(ShowBanner)                 \
+    W(ShowPostBox)
+#define TENZA_RECEIVERS_AFTER_WINDOWS(X)                                                                   \
+    X(DeepLink, CallBackDeepLink, Standing, DeepLink)                                                      \
+    X(CheckMaintenance, CallBackCheckMaintenance, Once, GetMaintenance)                                    \
+    X(UploadBinary, CallBackUploadBinary, Once, UploadBinary)                                              \
+    X(DeleteDevice, CallBackDeleteDevice, Once, DeleteDevice)                                              \
+    X(RegistTag, CallBackRegistTag, Once, RegistTag)                                                       \
+    X(DeleteTag, CallBackDeleteTag, Once, DeleteTag)                                                       \
+    X(SetPushNotification, CallBackSetPushNotification, Once, SetPushNotification)                         \
+    X(UpdatePushNotification, CallBackUpdatePushNotification, Once, UpdatePushNotification)                \
+    X(GetPushNotification, CallBackGetPushNotification, Once, GetPushNotification)                         \
+    X(SetLocalPushNotification, CallBackSetLocalPushNotification, Once, SetLocalPushNotification)          \
+    X(CancelLocalPushNotification, CallBackCancelLocalPushNotification, Once, CancelLocalPushNotification) \
+    X(LocalPushIDList, CallBackLocalPushIDList, Once, LocalPushIDList)                                     \
+    X(ConnectPlayGameService, CallBackConnectPlayGameService, Once, ConnectPlayGameService)                \
+    X(DisconnectPlayGameService, CallBackDisconnectPlayGameService, Once, DisconnectPlayGameService)       \
+    X(LoadAchievements, CallBackLoadAchievements, Once, Achievements)                                      \
+    X(DisplayGameCenterLeaderboard, CallBackDisplayGameCenterLeaderboard, Once,                            \
+      DisplayGameCenterLeaderboard)                                                                        \
+    X(SubmitGameCenterLeaderboardScore, CallBackSubmitGameCenterLeaderboardScore, Once,                    \
+      SubmitGameCenterLeaderboardScore)                                                                    \
+    X(DisplayGameCenterAchievements, CallBackDisplayGameCenterAchievements, Once,                          \
+      DisplayGameCenterAchievements)                                                                       \
+    X(SetGameCenterAchievementPercentage, CallBackSetGameCenterAchievementPercentage, Once,                \
+      SetGameCenterAchievementPercentage)                                                                  \
+    X(ResetGameCenterAchievements, CallBackResetGameCenterAchievements, Once, ResetGameCenterAchievements)
+// All receivers in order: X for the single-slot ones, W for the content windows.
+#define TENZA_RECEIVERS(X, W)         \
+    TENZA_RECEIVERS_BEFORE_WINDOWS(X) \
+    TENZA_WINDOW_RECEIVERS(W)         \
+    TENZA_RECEIVERS_AFTER_WINDOWS(X)
+
 // The receiver methods, one per answering operation.
-enum class TenzaReceiver {
-    Initialize,
-    RegistDevice,
-    UpdateDevice,
-    PersistLogin,
-    Login,
-    Logout,
-    LogoutType,
-    GetAccountInfo,
-    Disconnect,
-    ChangePartner,
-    AddPartner,
-    OverwritePartner,
-    LoadPartner,
-    CancelPartner,
-    GameCenterUserStatusChange,
-    ShowCoupon,
-    ShowNotice,
-    ShowEvent,
-    ShowCS,
-    ShowFAQ,
-    ShowBanner,
-    ShowPostBox,
-    DeepLink,
-    CheckMaintenance,
-    UploadBinary,
-    DeleteDevice,
-    RegistTag,
-    DeleteTag,
-    SetPushNotification,
-    UpdatePushNotification,
-    GetPushNotification,
-    SetLocalPushNotification,
-    CancelLocalPushNotification,
-    LocalPushIDList,
-    ConnectPlayGameService,
-    DisconnectPlayGameService,
-    LoadAchievements,
-    DisplayGameCenterLeaderboard,
-    SubmitGameCenterLeaderboardScore,
-    DisplayGameCenterAchievements,
-    SetGameCenterAchievementPercentage,
-    ResetGameCenterAchievements,
-    Count
-};
+#define TENZA_ENUM_ENTRY(Op, ...) Op,
+enum class TenzaReceiver { TENZA_RECEIVERS(TENZA_ENUM_ENTRY, TENZA_ENUM_ENTRY) Count };
+#undef TENZA_ENUM_ENTRY
 
 class TenzaCallbackObject : public engine::Behaviour {
 public:
     static constexpr const char* kObjectName = "TenzaCallbackObject";
 
     // Handler slots, empty until a request stores one.
-    TenzaResultHandler CallBackInitilize;
-    TenzaResultHandler CallBackRegistDevice;
-    TenzaResultHandler CallBackUpdateDevice;  // no operation stores into it
-    TenzaResultHandler CallBackPersistLogin;
-    TenzaResultHandler CallBackLogin;
-    TenzaResultHandler CallBackLogout;
-    TenzaResultHandler CallBackLogoutType;
-    TenzaResultHandler CallBackGetAccountInfo;
-    TenzaResultHandler CallBackDisconnect;
-    TenzaResultHandler CallBackChangePartner;
-    TenzaResultHandler CallBackAddPartner;
-    TenzaResultHandler CallBackOverwritePartner;
-    TenzaResultHandler CallBackLoadPartner;
-    TenzaResultHandler CallBackCancelPartner;
-    TenzaResultHandler CallBackGameCenterUserStatusChange;
-    TenzaResultHandler CallBackShowCoupon;
-    TenzaPlainHandler CallBackShowNotice;
-    TenzaPlainHandler CallBackShowEvent;
-    TenzaPlainHandler CallBackShowCS;
-    TenzaPlainHandler CallBackShowFAQ;
-    TenzaPlainHandler CallBackShowBanner;
-    TenzaPlainHandler CallBackShowPostBox;
-    TenzaResultHandler CallBackShowNoticeWithResult;
-    TenzaResultHandler CallBackShowEventWithResult;
-    TenzaResultHandler CallBackShowCSWithResult;
-    TenzaResultHandler CallBackShowFAQWithResult;
-    TenzaResultHandler CallBackShowBannerWithResult;
-    TenzaResultHandler CallBackShowPostBoxWithResult;
-    TenzaResultHandler CallBackDeepLink;
-    TenzaResultHandler CallBackCheckMaintenance;
-    TenzaResultHandler CallBackUploadBinary;
-    TenzaResultHandler CallBackDeleteDevice;
-    TenzaResultHandler CallBackRegistTag;
-    TenzaResultHandler CallBackDeleteTag;
-    TenzaResultHandler CallBackSetPushNotification;
-    TenzaResultHandler CallBackUpdatePushNotification;
-    TenzaResultHandler CallBackGetPushNotification;
-    TenzaResultHandler CallBackSetLocalPushNotification;
-    TenzaResultHandler CallBackCancelLocalPushNotification;
-    TenzaResultHandler CallBackLocalPushIDList;
-    TenzaResultHandler CallBackConnectPlayGameService;
-    TenzaResultHandler CallBackDisconnectPlayGameService;
-    TenzaResultHandler CallBackLoadAchievements;
-    TenzaResultHandler CallBackDisplayGameCenterLeaderboard;
-    TenzaResultHandler CallBackSubmitGameCenterLeaderboardScore;
-    TenzaResultHandler CallBackDisplayGameCenterAchievements;
-    TenzaResultHandler CallBackSetGameCenterAchievementPercentage;
-    TenzaResultHandler CallBackResetGameCenterAchievements;
+#define TENZA_RESULT_SLOT(Op, Slot, ...) TenzaResultHandler Slot;
+#define TENZA_PLAIN_SLOT(Op) TenzaPlainHandler CallBack##Op;
+#define TENZA_WINDOW_RESULT_SLOT(Op) TenzaResultHandler CallBack##Op##WithResult;
+    TENZA_RECEIVERS_BEFORE_WINDOWS(TENZA_RESULT_SLOT)
+    TENZA_WINDOW_RECEIVERS(TENZA_PLAIN_SLOT)
+    TENZA_WINDOW_RECEIVERS(TENZA_WINDOW_RESULT_SLOT)
+    TENZA_RECEIVERS_AFTER_WINDOWS(TENZA_RESULT_SLOT)
+#undef TENZA_RESULT_SLOT
+#undef TENZA_PLAIN_SLOT
+#undef TENZA_WINDOW_RESULT_SLOT
 
     // The plugin protocol: one method per answer, named as the plugin calls them.
-    void ReceivedCallBackInitialize(const std::string& jsonText);
-    void ReceivedCallBackRegistDevice(const std::string& jsonText);
-    void ReceivedCallBackUpdateDevice(const std::string& jsonText);
-    void ReceivedCallBackPersistLogin(const std::string& jsonText);
-    void ReceivedCallBackLogin(const std::string& jsonText);
-    void ReceivedCallBackLogout(const std::string& jsonText);
-    void ReceivedCallBackLogoutType(const std::string& jsonText);
-    void ReceivedCallBackGetAccountInfo(const std::string& jsonText);
-    void ReceivedCallBackDisconnect(const std::string& jsonText);
-    void ReceivedCallBackChangePartner(const std::string& jsonText);
-    void ReceivedCallBackAddPartner(const std::string& jsonText);
-    void ReceivedCallBackOverwritePartner(const std::string& jsonText);
-    void ReceivedCallBackLoadPartner(const std::string& jsonText);
-    void ReceivedCallBackCancelPartner(const std::string& jsonText);
-    void ReceivedCallBackGameCenterUserStatusChange(const std::string& jsonText);
-    void ReceivedCallBackShowCoupon(const std::string& jsonText);
-    void ReceivedCallBackShowNotice(const std::string& jsonText);
-    void ReceivedCallBackShowEvent(const std::string& jsonText);
-    void ReceivedCallBackShowCS(const std::string& jsonText);
-    void ReceivedCallBackShowFAQ(const std::string& jsonText);
-    void ReceivedCallBackShowBanner(const std::string& jsonText);
-    void ReceivedCallBackShowPostBox(const std::string& jsonText);
-    void ReceivedCallBackDeepLink(const std::string& jsonText);
-    void ReceivedCallBackCheckMaintenance(const std::string& jsonText);
-    void ReceivedCallBackUploadBinary(const std::string& jsonText);
-    void ReceivedCallBackDeleteDevice(const std::string& jsonText);
-    void ReceivedCallBackRegistTag(const std::string& jsonText);
-    void ReceivedCallBackDeleteTag(const std::string& jsonText);
-    void ReceivedCallBackSetPushNotification(const std::string& jsonText);
-    void ReceivedCallBackUpdatePushNotification(const std::string& jsonText);
-    void ReceivedCallBackGetPushNotification(const std::string& jsonText);
-    void ReceivedCallBackSetLocalPushNotification(const std::string& jsonText);
-    void ReceivedCallBackCancelLocalPushNotification(const std::string& jsonText);
-    void ReceivedCallBackLocalPushIDList(const std::string& jsonText);
-    void ReceivedCallBackConnectPlayGameService(const std::string& jsonText);
-    void ReceivedCallBackDisconnectPlayGameService(const std::string& jsonText);
-    void ReceivedCallBackLoadAchievements(const std::string& jsonText);
-    void ReceivedCallBackDisplayGameCenterLeaderboard(const std::string& jsonText);
-    void ReceivedCallBackSubmitGameCenterLeaderboardScore(const std::string& jsonText);
-    void ReceivedCallBackDisplayGameCenterAchievements(const std::string& jsonText);
-    void ReceivedCallBackSetGameCenterAchievementPercentage(const std::string& jsonText);
-    void ReceivedCallBackResetGameCenterAchievements(const std::string& jsonText);
+#define TENZA_RECEIVER_METHOD(Op, ...) void ReceivedCallBack##Op(const std::string& jsonText);
+    TENZA_RECEIVERS(TENZA_RECEIVER_METHOD, TENZA_RECEIVER_METHOD)
+#undef TENZA_RECEIVER_METHOD
 
     // Any receiver; no text stands for an absent answer.
     void Receive(TenzaReceiver receiver, const std::optional<std::string>& jsonText);

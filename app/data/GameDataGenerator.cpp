@@ -141,11 +141,12 @@ std::string TooFewFields(std::size_t got, std::size_t wanted) {
 }
 
 std::string BadValue(std::size_t column, const char* name, const char* type, const std::string& text) {
-    return engine::Format("column {0} ({1}) is not {2}: \"{3}\"", column, name, type, text);
+    return engine::Format("column {0} ({1}) is not {2}: \"{3}\"", column, name, type,
+                          engine::ForLog(text));
 }
 
 std::string RepeatedTid(const std::string& tid) {
-    return engine::Format("repeated TID \"{0}\" (the first row is kept)", tid);
+    return engine::Format("repeated TID \"{0}\" (the first row is kept)", engine::ForLog(tid));
 }
 
 }  // namespace table_detail

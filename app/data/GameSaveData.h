@@ -57,8 +57,9 @@ public:
 
     // Writes Data() to "game.dat"; false when nothing was written (the old file stays).
     static bool Save();
-    // Reads "game.dat" over Data(). No file: the record stays as it is. A damaged file changes
-    // nothing, is logged and is kept aside as "game.dat.corrupt-N".
+    // Reads "game.dat" over Data(). No file: the record stays as it is. A file that cannot be used
+    // changes nothing, is logged and is kept aside: "game.dat.otherkey-N" when it was written under
+    // another save key, else "game.dat.corrupt-N".
     static void Load();
     // Clears the progress (tutorial flag, gems, statue slots, rows), sets soundOn and saves;
     // settings and the stage choice are kept.

@@ -8,9 +8,25 @@ namespace BattleGame {
 
 namespace {
 
+// The stand-ins say once, when first used, that the program did not install the real service.
+struct FallbackWarning {
+    const char* text;
+    bool given = false;
+    void Give() {
+        if (given) return;
+        given = true;
+        engine::Log::Warning(text);
+    }
+};
+FallbackWarning gPopupWarning{"Rules, no popup service installed; popups are only logged"};
+FallbackWarning gTextWarning{"Rules, no text service installed; texts are the table's English"};
+FallbackWarning gSceneLoaderWarning{
+    "Rules, no scene loader service installed; scenes load without the loading screen"};
+
 class LoggedPopup final : public IPopupService {
 public:
     void OpenConfirm(std::string_view title, std::string_view text) override {
+        gPopupWarning.Give();
         engine::Log::Info("Popup confirm (no popup panel): title \"{0}\", text \"{1}\"", std::string(title),
                           std::string(text));
     }
@@ -19,6 +35,7 @@ public:
 class TableText final : public ITextService {
 public:
     std::string GetText(std::string_view id) override {
+        gTextWarning.Give();
         const GameText* row = GameText::Get(std::string(id));
         return row ? row->Eng : std::string(id);
     }
@@ -27,6 +44,7 @@ public:
 class EngineSceneLoader final : public ISceneLoaderService {
 public:
     void LoadScene(const SceneLoadRequest& request) override {
+        gSceneLoaderWarning.Give();
         auto op = engine::SceneManager::LoadSceneAsync(request.sceneName, engine::LoadSceneMode::Single);
         if (request.onComplete) op->OnCompleted([fn = request.onComplete](engine::AsyncOperation&) { fn(); });
     }
@@ -43,18 +61,21 @@ ISceneLoaderService* gSceneLoader = nullptr;
 
 void SetPopupService(IPopupService* service) {
     gPopup = service;
+    gPopupWarning.given = false;
 }
 IPopupService& PopupService() {
     return gPopup ? *gPopup : gLoggedPopup;
 }
 void SetTextService(ITextService* service) {
     gText = service;
+    gTextWarning.given = false;
 }
 ITextService& TextService() {
     return gText ? *gText : gTableText;
 }
 void SetSceneLoaderService(ISceneLoaderService* service) {
     gSceneLoader = service;
+    gSceneLoaderWarning.given = false;
 }
 ISceneLoaderService& SceneLoaderService() {
     return gSceneLoader ? *gSceneLoader : gEngineSceneLoader;

@@ -2,7 +2,8 @@
 // What the game rules call in layers that come later: the confirm popup, localised texts, the
 // scene loader and the lobby's menu-button widgets. Each is a small interface with a settable
 // implementation; with none set a stand-in keeps the rules working (the popup is logged, a text
-// is looked up in GameText's English column, a scene is loaded straight through the engine).
+// is looked up in GameText's English column, a scene is loaded straight through the engine) and
+// warns once when first used. The program installs the real ones (InstallGameServices).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,8 @@ public:
     virtual void LoadScene(const SceneLoadRequest& request) = 0;
 };
 
-// Null restores the stand-in. Services are not owned: keep one alive while it is set.
+// Null restores the stand-in (which warns again on its next first use). Services are not owned:
+// keep one alive while it is set.
 void SetPopupService(IPopupService* service);
 IPopupService& PopupService();
 void SetTextService(ITextService* service);

@@ -9,6 +9,7 @@
 #include "app/data/SaveData.h"
 #include "app/data/SaveKey.h"
 #include "engine/Application.h"
+#include "engine/FileUtil.h"
 #include "engine/Log.h"
 
 namespace BattleGame::save_detail {
@@ -167,38 +168,66 @@ bool SaveChain(const std::string& firstLine, std::string_view fileName, const st
 
 void LoadChain(std::string_view fileName, const ApplyJson& apply) {
     const auto dir = engine::Application::PersistentDataPath();
+    const auto path = dir / fileName;
     engine::Log::Info("LoadGameData, filename:{0} {1}", fileName, dir.string());
 
-    // A damaged file is moved out of the way before anything can save over it.
-    auto keepAside = [&](const std::string& why) {
-        if (auto aside = KeepDamagedFile(dir / fileName))
+    // A file that cannot be used is moved out of the way before anything can save over it.
+    auto keepDamaged = [&](const std::string& why) {
+        std::string error;
+        if (auto aside = engine::KeepAside(path, "corrupt", &error))
             engine::Log::Error("LoadGameData, {0} is damaged ({1}); kept as {2}", fileName, why,
                                aside->filename().string());
         else
-            engine::Log::Error("LoadGameData, {0} is damaged ({1}) and could not be moved aside", fileName, why);
+            engine::Log::Error("LoadGameData, {0} is damaged ({1}) and could not be moved aside: {2}",
+                               fileName, why, error);
+    };
+    auto keepOtherKey = [&](const std::string& why) {
+        std::string error;
+        if (auto aside = engine::KeepAside(path, "otherkey", &error))
+            engine::Log::Error(
+                "LoadGameData, {0} was saved with another save key ({1}); kept as {2}, the game goes on "
+                "with a fresh record",
+                fileName, why, aside->filename().string());
+        else
+            engine::Log::Error(
+                "LoadGameData, {0} was saved with another save key ({1}) and could not be moved aside: {2}",
+                fileName, why, error);
     };
 
     std::string error;
     auto stored = SaveData::LoadPDP(fileName, &error);
-    if (!stored && !error.empty()) keepAside(error);
+    if (!stored && !error.empty()) keepDamaged(error);
     if (!stored || stored->empty()) {
         engine::Log::Info("LoadGameData, json is null");
         return;
     }
-    engine::Log::Info("LoadGameData:" + *stored);
+    engine::Log::Info("LoadGameData:" + engine::ForLog(*stored));
     // Without a key the file cannot be judged, so it stays where it is.
     auto key = SaveKey();
     if (!key) {
         engine::Log::Error("LoadGameData, {0} not loaded: no save key", fileName);
         return;
     }
+    const bool keyIsNewer = TakeFileOlderThanKey(path);
+    // A well-formed text that does not open was written under another key when the key was made
+    // after the file, or when it opens to binary from its first block on. Anything else is damage.
+    auto failed = [&](const std::string& why) {
+        if (!IsWholeCipherBlocks(*stored))
+            keepDamaged(why);
+        else if (keyIsNewer)
+            keepOtherKey(engine::Format("{0} was created anew in this start", kSaveKeyFileName));
+        else if (!FirstBlockOpensToText(*stored, *key))
+            keepOtherKey("it does not open under " + SaveKeySource());
+        else
+            keepDamaged(why);
+    };
     auto json = PublicMethod::Decrypt(*stored, *key, &error);
     if (!json) {
-        keepAside(error);
+        failed(error);
         return;
     }
-    engine::Log::Info("LoadGameData Decrypt:" + *json);
-    if (!apply(*json, &error)) keepAside(error);
+    engine::Log::Info("LoadGameData Decrypt:" + engine::ForLog(*json));
+    if (!apply(*json, &error)) failed(error);
 }
 
 }  // namespace BattleGame::save_detail

@@ -62,7 +62,8 @@ std::optional<Json> ParseObject(std::string_view text, std::string* error);
 bool SaveChain(const std::string& firstLine, std::string_view fileName, const std::string& json);
 
 // Reads, decrypts and hands the JSON to `apply`. Nothing stored: "json is null". A file that
-// cannot be read, decrypted or applied is logged and kept aside as "<name>.corrupt-N".
+// cannot be used is logged and kept aside, never overwritten: as "<name>.otherkey-N" when it was
+// written under another save key, else as "<name>.corrupt-N" (also a file over kMaxSaveFileBytes).
 using ApplyJson = std::function<bool(std::string_view json, std::string* error)>;
 void LoadChain(std::string_view fileName, const ApplyJson& apply);
 

@@ -54,7 +54,61 @@ bool RunCipher(bool encrypt, std::string_view in, std::string_view key, std::str
     return true;
 }
 
+// Printable ASCII, tab and line ends, and UTF-8 sequences; a sequence cut off by the end of the
+// block counts as text.
+bool LooksLikeText(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        std::size_t n = b >= 0xC2 && b <= 0xDF   ? 2
+                        : b >= 0xE0 && b <= 0xEF ? 3
+                        : b >= 0xF0 && b <= 0xF4 ? 4
+                                                 : 0;
+        if (n == 0) return false;
+        for (std::size_t k = 1; k < n && i + k < bytes.size(); ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool IsWholeCipherBlocks(std::string_view text) {
+    auto cipher = Base64Decode(text);
+    return cipher && !cipher->empty() && cipher->size() % kBlock == 0;
+}
+
+bool FirstBlockOpensToText(std::string_view text, std::string_view key) {
+    auto cipher = Base64Decode(text);
+    if (!cipher || cipher->size() < static_cast<std::size_t>(kBlock) || key.size() != 32) return false;
+    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx) return false;
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    unsigned char plain[2 * kBlock];
+    int n = 0;
+    // The first block alone, without padding: the padding is in the last block.
+    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, k, nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
+        EVP_DecryptUpdate(ctx.get(), plain, &n, reinterpret_cast<const unsigned char*>(cipher->data()),
+                          kBlock) != 1 ||
+        n != kBlock)
+        return false;
+    std::string_view first(reinterpret_cast<const char*>(plain), kBlock);
+    if (cipher->size() == static_cast<std::size_t>(kBlock)) {
+        // The only block holds the padding too.
+        const auto pad = static_cast<unsigned char>(first.back());
+        if (pad < 1 || pad > kBlock ||
+            first.find_first_not_of(static_cast<char>(pad), kBlock - pad) != std::string_view::npos)
+            return false;
+        first.remove_suffix(pad);
+    }
+    return LooksLikeText(first);
+}
 
 std::string Base64Encode(std::string_view bytes) {
     std::string out;

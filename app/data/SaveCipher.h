@@ -16,6 +16,13 @@ std::string Base64Encode(std::string_view bytes);
 // end and zero unused bits. None on anything else.
 std::optional<std::string> Base64Decode(std::string_view text);
 
+// What is left to judge a stored text by when it does not open: whether it is a well-formed
+// cipher text (Base64 of whole cipher blocks), and whether its first block opens under `key` to
+// text. A damaged file usually fails the first; a file written under another key passes it and
+// opens to binary from its first block on, which one damaged later in the text does not.
+bool IsWholeCipherBlocks(std::string_view text);
+bool FirstBlockOpensToText(std::string_view text, std::string_view key);
+
 namespace PublicMethod {
 
 // Under the save key (SaveKey()). None, with the reason in `error`, when there is no usable key

@@ -74,22 +74,6 @@ std::optional<std::string> DecodeNrbfString(std::string_view bytes, std::string*
     return std::string(bytes.substr(pos, static_cast<std::size_t>(length)));
 }
 
-std::optional<fs::path> KeepDamagedFile(const fs::path& path) {
-    std::error_code ec;
-    for (int n = 1; n < 1000000; ++n) {
-        fs::path aside = path;
-        aside += ".corrupt-" + std::to_string(n);
-        if (fs::exists(aside, ec) || ec) {
-            if (ec) return std::nullopt;
-            continue;
-        }
-        fs::rename(path, aside, ec);
-        if (ec) return std::nullopt;
-        return aside;
-    }
-    return std::nullopt;
-}
-
 bool SaveData::Save(std::string_view data, const fs::path& path) {
     std::string error;
     if (!engine::WriteFileAtomic(path, EncodeNrbfString(data), &error)) {
@@ -104,7 +88,7 @@ std::optional<std::string> SaveData::Load(const fs::path& path, std::string* err
     std::error_code ec;
     if (!fs::exists(path, ec) && !ec) return std::nullopt;
     std::string readError;
-    auto bytes = engine::ReadFile(path, &readError);
+    auto bytes = engine::ReadFile(path, &readError, kMaxSaveFileBytes);
     if (!bytes) {
         if (error) *error = readError;
         return std::nullopt;

@@ -2,6 +2,7 @@
 // The file layer of the save files: each file holds exactly one string in the MS-NRBF record
 // layout (stream header, one string record, end of message). Only that layout is read, byte for
 // byte with bounds checks; nothing else of the format is.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,9 +15,8 @@ std::string EncodeNrbfString(std::string_view text);
 // The string of such a stream; none (with the reason in `error`) for any other bytes.
 std::optional<std::string> DecodeNrbfString(std::string_view bytes, std::string* error = nullptr);
 
-// Renames a damaged file to "<name>.corrupt-N" (the first free N from 1) so that nothing
-// overwrites it; the new path, or none when it cannot be moved.
-std::optional<std::filesystem::path> KeepDamagedFile(const std::filesystem::path& path);
+// A save or placement file is a few kilobytes; a larger one is refused unread, as damaged.
+inline constexpr std::size_t kMaxSaveFileBytes = 1024 * 1024;
 
 class SaveData {
 public:
@@ -24,7 +24,7 @@ public:
     // leaves the old file as it was.
     static bool Save(std::string_view data, const std::filesystem::path& path);
     // None when there is no file (`error` left empty) or when it does not read back as one string
-    // (`error` says why).
+    // or is larger than kMaxSaveFileBytes (`error` says why).
     static std::optional<std::string> Load(const std::filesystem::path& path, std::string* error = nullptr);
 
     // The same for a file name in the persistent data directory.

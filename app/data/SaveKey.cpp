@@ -10,8 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
-#include "app/data/SaveData.h"
 #include "engine/Application.h"
 #include "engine/FileUtil.h"
 #include "engine/Log.h"
@@ -31,6 +32,25 @@ constexpr std::string_view kBuildKey;
 #endif
 
 constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+// The files that were in the data directory when this start created the installation key.
+std::mutex olderMutex;
+std::set<fs::path> olderThanKey;
+
+std::set<fs::path> FilesIn(const fs::path& dir, const fs::path& keyFile) {
+    std::set<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path() != keyFile && it->is_regular_file(ec)) files.insert(it->path());
+    }
+    return files;
+}
+
+// The environment's key when it is a usable one.
+const char* EnvironmentKey() {
+    const char* env = std::getenv("BATTLEGAME_SAVE_KEY");
+    return env && std::strlen(env) == kSaveKeyLength ? env : nullptr;
+}
 
 std::string RandomDigits() {
     std::string digits;
@@ -54,6 +74,8 @@ KeyFile ReadKeyFile(const fs::path& path, std::string& key) {
         engine::Log::Error("SaveKey: cannot look for {0}: {1}", path.string(), ec.message());
         return KeyFile::Unreadable;
     }
+    // Far longer than a key: damaged, and not worth reading whole.
+    if (const auto size = fs::file_size(path, ec); !ec && size > 4 * kSaveKeyLength) return KeyFile::Damaged;
     std::string error;
     auto text = engine::ReadFile(path, &error);
     if (!text) {
@@ -121,7 +143,8 @@ std::optional<std::string> CreateKeyFile(const fs::path& path) {
 }
 
 std::optional<std::string> InstallationKey() {
-    const fs::path path = engine::Application::PersistentDataPath() / kSaveKeyFileName;
+    const fs::path dir = engine::Application::PersistentDataPath();
+    const fs::path path = dir / kSaveKeyFileName;
     std::string key;
     switch (ReadKeyFile(path, key)) {
     case KeyFile::Good:
@@ -129,9 +152,11 @@ std::optional<std::string> InstallationKey() {
     case KeyFile::Unreadable:
         return std::nullopt;
     case KeyFile::Damaged: {
-        auto aside = KeepDamagedFile(path);
+        std::string error;
+        auto aside = engine::KeepAside(path, "corrupt", &error);
         if (!aside) {
-            engine::Log::Error("SaveKey: {0} is damaged and cannot be moved aside", path.string());
+            engine::Log::Error("SaveKey: {0} is damaged and cannot be moved aside: {1}", path.string(),
+                               error);
             return std::nullopt;
         }
         engine::Log::Error("SaveKey: {0} is damaged; kept as {1}, a new key is created",
@@ -141,7 +166,13 @@ std::optional<std::string> InstallationKey() {
     case KeyFile::Missing:
         break;
     }
-    return CreateKeyFile(path);
+    std::set<fs::path> older = FilesIn(dir, path);
+    auto created = CreateKeyFile(path);
+    if (created) {
+        std::lock_guard lock(olderMutex);
+        olderThanKey = std::move(older);
+    }
+    return created;
 }
 
 }  // namespace
@@ -151,12 +182,22 @@ bool HasBuildSaveKey() {
 }
 
 std::optional<std::string> SaveKey() {
-    if (const char* env = std::getenv("BATTLEGAME_SAVE_KEY"); env && *env) {
-        if (std::strlen(env) == kSaveKeyLength) return std::string(env);
+    if (const char* env = EnvironmentKey()) return std::string(env);
+    if (const char* env = std::getenv("BATTLEGAME_SAVE_KEY"); env && *env)
         engine::Log::Warning("SaveKey: BATTLEGAME_SAVE_KEY is not {0} characters long; ignored", kSaveKeyLength);
-    }
     if (!kBuildKey.empty()) return std::string(kBuildKey);
     return InstallationKey();
+}
+
+std::string SaveKeySource() {
+    if (EnvironmentKey()) return "the key in BATTLEGAME_SAVE_KEY";
+    if (!kBuildKey.empty()) return "this build's key";
+    return "the key in " + std::string(kSaveKeyFileName);
+}
+
+bool TakeFileOlderThanKey(const fs::path& file) {
+    std::lock_guard lock(olderMutex);
+    return olderThanKey.erase(file) > 0;
 }
 
 }  // namespace BattleGame

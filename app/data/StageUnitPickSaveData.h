@@ -30,8 +30,9 @@ public:
     std::string FileName() const;
     // False when nothing was written (the old file stays).
     bool Save() const;
-    // Reads the file over this record. No file: the record stays as it is. A damaged file
-    // changes nothing and is kept aside as "<name>.corrupt-N".
+    // Reads the file over this record. No file: the record stays as it is. A file that cannot be
+    // used changes nothing and is kept aside as "<name>.otherkey-N" (another save key) or
+    // "<name>.corrupt-N".
     void Load();
 
     std::string ToJson() const;

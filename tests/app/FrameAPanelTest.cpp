@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/FrameTypes.h"
+#include "app/GameServices.h"
 #include "app/GamePopup.h"
 #include "app/PublicMethodTween.h"
 #include "app/TweenGroup.h"
@@ -324,7 +324,7 @@ TEST_F(FrameAPanelTest, MissingPanelsAreInertAndLogged) {
 TEST_F(FrameAPanelTest, RuleRefusalsOpenTheConfirmPanel) {
     PopupParts p = MakePanel("GamePopupPanel_Confirm");
     p.title->SetText("old");
-    BattleGame::RegisterFrameATypes();
+    BattleGame::InstallGameServices();
     BattleGame::PopupService().OpenConfirm("", "Not enough gems");
     EXPECT_TRUE(p.popup->isOpen);
     EXPECT_EQ(p.title->text, "");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LanguageItemPresenter.h"
 #include "app/Localization.h"
 #include "app/LocalizedText.h"
 #include "app/SoundController.h"
@@ -18,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Time.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -194,6 +196,57 @@ TEST_F(FrameATextSoundTest, LocalizedTextsFollowALanguageChangeFromTheNextFrame)
     EXPECT_EQ(engine::Prefs::GetInt("game_language", -1), 1);
     loc->SetText("T_MISSING");
     EXPECT_EQ(text->text, "");
+}
+
+// The settings screen's choices: one toggle group, one presenter per language.
+TEST_F(FrameATextSoundTest, LanguageItemsShowTheCurrentChoiceAndSwitchingOneOnChoosesIt) {
+    GameText::dicTable.Add("Language_English", Row("Language_English", "English", "yeong-eo", "angliyskiy"));
+    GameText::dicTable.Add("Language_Korean", Row("Language_Korean", "Korean", "hangugeo", "koreyskiy"));
+    GameText::dicTable.Add("Language_Russian", Row("Language_Russian", "Russian", "reosiaeo", "russkiy"));
+    Localization::ChangeLanguage(ELanguage::Korean);
+    engine::Prefs::DeleteAll();  // what is stored from here on was chosen by a presenter
+
+    struct Item {
+        ELanguage language;
+        const char* stringId;
+        const char* name;  // in the language itself
+        engine::Toggle* toggle = nullptr;
+        engine::Text* label = nullptr;
+        int notifications = 0;
+    } items[] = {{ELanguage::English, "Language_English", "English"},
+                 {ELanguage::Korean, "Language_Korean", "hangugeo"},
+                 {ELanguage::Russian, "Language_Russian", "russkiy"}};
+    auto* group = GameObject::Create("Languages")->AddComponent<engine::ToggleGroup>();
+    group->allowSwitchOff = true;
+    for (Item& item : items) {
+        GameObject* go = GameObject::Create(item.stringId, group->transform());
+        item.toggle = go->AddComponent<engine::Toggle>();
+        item.toggle->SetGroup(group);
+        item.label = GameObject::Create("Label", go->transform())->AddComponent<engine::Text>();
+        auto* presenter = go->AddComponent<BattleGame::LanguageItemPresenter>();
+        presenter->language = item.language;
+        presenter->stringId = item.stringId;
+        presenter->text = item.label;
+        item.toggle->onValueChanged.AddListener([&item](bool) { ++item.notifications; });
+    }
+    Frame();
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.stringId);
+        EXPECT_EQ(item.toggle->isOn(), item.language == ELanguage::Korean);
+        EXPECT_EQ(item.label->text, item.name);
+        EXPECT_EQ(item.notifications, 0);
+    }
+    EXPECT_FALSE(engine::Prefs::HasKey("game_language"));
+
+    items[2].toggle->SetIsOn(true);  // Russian; the group switches Korean off
+    EXPECT_EQ(Localization::gameLanguage().value(), ELanguage::Russian);
+    EXPECT_EQ(engine::Prefs::GetInt("game_language", -1), 11);
+    EXPECT_FALSE(items[1].toggle->isOn());
+    EXPECT_EQ(items[1].notifications, 1);
+    items[2].toggle->SetIsOn(false);  // switching off chooses nothing
+    EXPECT_EQ(Localization::gameLanguage().value(), ELanguage::Russian);
+    // The names stay each in its own language.
+    for (const Item& item : items) EXPECT_EQ(item.label->text, item.name);
 }
 
 // ---- sound ----

@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/AppTypes.h"
 #include "app/ButtonEscape.h"
-#include "app/FrameTypes.h"
+#include "app/GameServices.h"
 #include "app/StartupServices.h"
 #include "app/data/RuleServices.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Prefs.h"
+#include "engine/Resources.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 
@@ -48,8 +50,8 @@ protected:
         BattleGame::ButtonEscape::buttonEscapeList().clear();
         BattleGame::ButtonEscape::ForgetEscapeClaim();
         BattleGame::SetStartupServices({});
-        BattleGame::RegisterFrameATypes();
-        BattleGame::RegisterFrameBTypes();
+        BattleGame::InstallGameServices();
+        BattleGame::RegisterAppTypes();
         sink = engine::Log::AddSink([this](engine::LogLevel, const std::string& text) {
             lines.push_back({text, engine::Time::time(), engine::Time::frameCount()});
         });
@@ -57,6 +59,7 @@ protected:
     void TearDown() override {
         engine::Log::RemoveSink(sink);
         engine::Engine::Shutdown();
+        engine::Resources::SetRoot({});  // a test may have pointed it at its own files
         BattleGame::SetStartupServices({});
         BattleGame::SetPopupService(nullptr);
         BattleGame::SetTextService(nullptr);

@@ -1,5 +1,7 @@
 // The start-up of the real first scene: its steps and bar values in order, the waits for the
 // platform with their time limit, the offline paths and the masking of platform answers.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "app/NembraTerms.h"
 #include "app/PublicMethod.h"
 #include "app/SceneLoader.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "tests/app/FrameBFixture.h"
 
@@ -80,6 +83,8 @@ TEST_F(FrameBStartupTest, RealFirstSceneRunsOfflineToMainWithStepsInOrder) {
             if (fills.empty() || fills.back() != image->fillAmount) fills.push_back(image->fillAmount);
     }
     ASSERT_TRUE(IsGameStarted());
+    EXPECT_FALSE(HasStartFailed());
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
     EXPECT_TRUE(engine::SceneManager::GetSceneByName("Main").isLoaded());
     EXPECT_FALSE(engine::SceneManager::GetSceneByName("AppLoading").isLoaded());
     // The reload of the first scene leaves one root object and one loader.
@@ -123,7 +128,9 @@ TEST_F(FrameBStartupTest, SignInWaitsForEachAnswerThenPlaysTutorial) {
     EXPECT_FALSE(platform.terms.isDone());
     EXPECT_TRUE(platform.terms.isNeededToShow());
 
-    platform.onInitialized({R"({"code":0,"clientSecret":"s3cr3t-value","mail":"me@example.com"})", true, ""});
+    platform.onInitialized(
+        {R"({"code":0,"clientSecret":"s3cr3t-value","session_id":918273,"notice":"ask me@example.com"})",
+         true, ""});
     // The links are in the terms panel before the platform can ask for it.
     NembraTerms* terms = AppMain::Instance()->nembraTerms.get();
     ASSERT_NE(terms, nullptr);
@@ -136,14 +143,46 @@ TEST_F(FrameBStartupTest, SignInWaitsForEachAnswerThenPlaysTutorial) {
     ASSERT_EQ(platform.authenticateCalls, 1);
     Step(30);
     EXPECT_TRUE(tutorial.plays.empty());
-    platform.onAuthenticated({R"({"token":"tok-123","result":"ok"})", true, "42"});
+    platform.onAuthenticated({R"({"token":{"access":"tok-123","expires":3600},"result":"ok"})", true, "42"});
     Step(3);
     EXPECT_EQ(platform.bannerCalls, 1);
     EXPECT_EQ(tutorial.plays, std::vector<bool>{false});
     EXPECT_FALSE(BusyOverlayShown());
     EXPECT_TRUE(IsGameStarted());
-    EXPECT_GE(Find("GameAccountNo:42"), 0);
-    for (const char* secret : {"s3cr3t-value", "me@example.com", "tok-123"}) EXPECT_EQ(Count(secret), 0) << secret;
+    // Masked whatever the type of the value; an address in free text as well.
+    EXPECT_GE(Find(R"(Tenza Initialized : {"code":0,"clientSecret":"***","session_id":"***",)"
+                   R"("notice":"ask ***@***"})"),
+              0);
+    EXPECT_GE(Find(R"(Tenza Authentication : {"token":"***","result":"ok"}, GameAccountNo:42)"), 0);
+    for (const char* secret : {"s3cr3t-value", "918273", "me@example.com", "tok-123"})
+        EXPECT_EQ(Count(secret), 0) << secret;
+}
+
+// Without its first scene or the lobby the game cannot run: one error naming the file, no end of
+// the start-up, and a request to quit (the program then exits with 1).
+TEST_F(FrameBStartupTest, DamagedFirstSceneStopsTheGameWithAnErrorNamingItsFile) {
+    for (const char* scene : {"AppLoading", "Main"}) {
+        SCOPED_TRACE(scene);
+        TearDown();
+        SetUp();
+        lines.clear();
+        const auto res = dir / "res";
+        std::filesystem::copy(BATTLEGAME_RESOURCES_DIR, res, std::filesystem::copy_options::recursive);
+        const auto file = res / "Scenes" / (std::string(scene) + ".scene");
+        std::ofstream(file, std::ios::trunc) << R"({"objects": [{"name": "AppMain", "comp)";
+        engine::Resources::SetRoot(res);
+        StartGame();
+        for (int i = 0; i < 120 && !engine::Application::IsQuitRequested(); ++i) Step();
+        EXPECT_TRUE(engine::Application::IsQuitRequested());
+        EXPECT_TRUE(HasStartFailed());
+        EXPECT_EQ(
+            Count("the first scene \"" + std::string(scene) + "\" could not be loaded from " + file.string()),
+            1);
+        Step(60);  // the start-up goes no further
+        EXPECT_EQ(Count("AppInit, Complete"), 0);
+        EXPECT_EQ(Count("Tenza"), 0);
+        EXPECT_FALSE(IsGameStarted());
+    }
 }
 
 struct TimeLimitCase {
@@ -263,20 +302,6 @@ TEST_F(FrameBStartupTest, CreationSetsUpClientsAndLoginPopupsAnswerTheLoginManag
         EXPECT_EQ(clients.refused, c.refused);
         EXPECT_EQ(clients.continued, c.continued);
     }
-}
-
-TEST(FrameBMaskTest, SecretsTokensAndAddressesAreMasked) {
-    struct Case {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {R"({"clientSecret":"abc","code":1})", R"({"clientSecret":"***","code":1})"},
-        {R"({"AccessToken" : "x\"y"})", R"({"AccessToken" : "***"})"},
-        {R"({"msg":"mail me at a.b@c-d.org now"})", R"({"msg":"mail me at ***@*** now"})"},
-        {R"({"gameAccountNo":"123","at":"@home"})", R"({"gameAccountNo":"123","at":"@home"})"},
-        {R"({"userEmail":"x@y.io","refresh_token":"unterminated)", R"({"userEmail":"***","refresh_token":"***)"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -202,25 +203,44 @@ TEST_F(SaveFilesTest, NothingStoredLeavesTheRecordAsItIs) {
     EXPECT_FALSE(pick.IsValid());
 }
 
-TEST_F(SaveFilesTest, DamagedFileChangesNothingAndIsKeptAside) {
-    const std::string fine = EncodeNrbfString(*PublicMethod::Encrypt(kFreshJson, kKey));
-    auto cipherOf = [](const std::string& json) { return EncodeNrbfString(*PublicMethod::Encrypt(json, kKey)); };
+TEST_F(SaveFilesTest, UnusableFileChangesNothingAndIsKeptAside) {
+    const std::string otherKey = "99999999999999999999999999999999";
+    auto cipherOf = [](const std::string& json, const std::string& key = kKey) {
+        return EncodeNrbfString(*PublicMethod::Encrypt(json, key));
+    };
+    const std::string fine = cipherOf(kFreshJson);
+    // The right key, one byte changed in the last cipher block: the start still opens to text.
+    std::string lateDamage = *Base64Decode(*PublicMethod::Encrypt(kFreshJson, kKey));
+    lateDamage[lateDamage.size() - 3] ^= 0x40;
+    std::string binary;
+    for (int i = 0; i < 48; ++i) binary += static_cast<char>(i * 37 % 256);
+    std::string bigCipher;
+    for (int i = 0; i < 600000; ++i) bigCipher += static_cast<char>(i * 7 % 256);
     struct Case {
         const char* what;
         std::string bytes;
+        const char* kept;  // the tag of the name it is kept under
     };
     const Case cases[] = {
-        {"not the record layout", fine.substr(0, fine.size() - 7)},
-        {"not Base64", EncodeNrbfString("@@@@not-base64")},
-        {"another key", EncodeNrbfString(*PublicMethod::Encrypt(kFreshJson, "99999999999999999999999999999999"))},
-        {"not JSON", cipherOf("{\"gemCount\":{\"value\":5}")},
-        {"not an object", cipherOf("[1,2,3]")},
-        {"reactive without value", cipherOf(R"({"gemCount":5})")},
-        {"wrong kind", cipherOf(R"({"gemCount":{"value":"many"}})")},
-        {"fraction for an integer", cipherOf(R"({"gemCount":{"value":7},"unitList":[{"unitTID":1,"level":1.5}]})")},
-        {"beyond 32 bits", cipherOf(R"({"currentStageTID":4294967296})")},
-        {"row not an object", cipherOf(R"({"stageList":[7]})")},
-        {"list not a list", cipherOf(R"({"statueList":{}})")},
+        {"not the record layout", fine.substr(0, fine.size() - 7), "corrupt"},
+        {"not Base64", EncodeNrbfString("@@@@not-base64"), "corrupt"},
+        {"not whole cipher blocks", EncodeNrbfString(Base64Encode("fifteen bytes!!")), "corrupt"},
+        {"damaged after its start", EncodeNrbfString(Base64Encode(lateDamage)), "corrupt"},
+        {"over 1 MiB", EncodeNrbfString(std::string(kMaxSaveFileBytes, 'A')), "corrupt"},
+        {"not JSON", cipherOf("{\"gemCount\":{\"value\":5}"), "corrupt"},
+        {"not an object", cipherOf("[1,2,3]"), "corrupt"},
+        {"reactive without value", cipherOf(R"({"gemCount":5})"), "corrupt"},
+        {"wrong kind", cipherOf(R"({"gemCount":{"value":"many"}})"), "corrupt"},
+        {"fraction for an integer",
+         cipherOf(R"({"gemCount":{"value":7},"unitList":[{"unitTID":1,"level":1.5}]})"), "corrupt"},
+        {"beyond 32 bits", cipherOf(R"({"currentStageTID":4294967296})"), "corrupt"},
+        {"row not an object", cipherOf(R"({"stageList":[7]})"), "corrupt"},
+        {"list not a list", cipherOf(R"({"statueList":{}})"), "corrupt"},
+        {"another key", cipherOf(kFreshJson, otherKey), "otherkey"},
+        {"another key, one block", cipherOf(R"({"gemCount":5})", otherKey), "otherkey"},
+        // What another key gives when its padding happens to come out right.
+        {"opens to binary", cipherOf(binary), "otherkey"},
+        {"large, under the limit", EncodeNrbfString(Base64Encode(bigCipher)), "otherkey"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,25 +252,127 @@ TEST_F(SaveFilesTest, DamagedFileChangesNothingAndIsKeptAside) {
         GameSaveData::Load();
         EXPECT_EQ(Rec().ToJson(), before);
         EXPECT_FALSE(fs::exists(dir / "game.dat"));
-        EXPECT_EQ(Bytes("game.dat.corrupt-1"), c.bytes);
-        EXPECT_EQ(log.Count("LoadGameData, game.dat is damaged"), 1);
-        EXPECT_TRUE(log.Contains("kept as game.dat.corrupt-1"));
-        fs::remove(dir / "game.dat.corrupt-1");
+        const std::string kept = std::string("game.dat.") + c.kept + "-1";
+        EXPECT_EQ(Bytes(kept), c.bytes);
+        const bool otherKeyCase = std::string(c.kept) == "otherkey";
+        EXPECT_EQ(log.Count("LoadGameData, game.dat is damaged"), otherKeyCase ? 0 : 1);
+        EXPECT_EQ(
+            log.Count(
+                "LoadGameData, game.dat was saved with another save key (it does not open under the key "
+                "in BATTLEGAME_SAVE_KEY); kept as game.dat.otherkey-1, the game goes on with a fresh record"),
+            otherKeyCase ? 1 : 0);
+        EXPECT_TRUE(log.Contains("kept as " + kept));
+        // Whatever the file holds, the log gets short lines of text.
+        for (const auto& [level, line] : log.lines()) {
+            EXPECT_LE(line.size(), engine::kLogTextCap + 100);
+            EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](unsigned char b) {
+                return b >= 0x20 && b < 0x7F;
+            })) << "raw bytes in the log line";
+        }
+        fs::remove(dir / kept);
     }
 
-    // A second damaged file does not replace the first one kept aside; a placement file the same.
+    // A second unusable file does not replace the first one kept aside; a placement file the same.
     WriteRaw("game.dat", "x");
     GameSaveData::Load();
     WriteRaw("game.dat", "y");
     GameSaveData::Load();
     EXPECT_EQ(Bytes("game.dat.corrupt-1"), "x");
     EXPECT_EQ(Bytes("game.dat.corrupt-2"), "y");
+    for (int n = 1; n <= 2; ++n) {
+        WriteJson("game.dat", kFreshJson, otherKey);
+        GameSaveData::Load();
+        EXPECT_EQ(Bytes("game.dat.otherkey-" + std::to_string(n)), cipherOf(kFreshJson, otherKey));
+    }
 
     WriteJson("stage_unit_pick_savedata_2_1", R"({"unitPickInfoList":[{"posx":1e39}]})");
     StageUnitPickSaveData pick(2, 1);
     pick.Load();
     EXPECT_FALSE(pick.IsValid());
     EXPECT_TRUE(fs::exists(dir / "stage_unit_pick_savedata_2_1.corrupt-1"));
+}
+
+// The three ways the key goes wrong: each keeps both kinds of file as they were, says why, and with
+// the right key again the files moved back read as before.
+TEST_F(SaveFilesTest, FileUnderAnotherKeyIsKeptAndReadsWithTheRightKey) {
+    const std::string pickName = "stage_unit_pick_savedata_3_1";
+    struct Case {
+        const char* what;
+        bool installationKey;
+        std::function<void()> breakKey;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"key deleted", true, [this] { fs::remove(dir / "save.key"); },
+         "save.key was created anew in this start"},
+        {"key damaged", true, [this] { WriteRaw("save.key", "1234567890"); },
+         "save.key was created anew in this start"},
+        {"environment key changed for one run", false,
+         [] { ::setenv("BATTLEGAME_SAVE_KEY", "99999999999999999999999999999999", 1); },
+         "it does not open under the key in BATTLEGAME_SAVE_KEY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.installationKey && HasBuildSaveKey()) continue;  // this build carries its own key
+        for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+        if (c.installationKey)
+            ::unsetenv("BATTLEGAME_SAVE_KEY");
+        else
+            ::setenv("BATTLEGAME_SAVE_KEY", kKey.c_str(), 1);
+        ResetRecord();
+        FillRecord();
+        const std::string filled = Rec().ToJson();
+        ASSERT_TRUE(GameSaveData::Save());
+        StageUnitPickSaveData pick(3, 1);
+        pick.AddUnitPickInfo(101, 1.5f, 0.0f, -2.25f);
+        ASSERT_TRUE(pick.Save());
+        const std::string oldKey = *SaveKey();
+        const std::string oldGame = Bytes("game.dat");
+        const std::string oldPick = Bytes(pickName);
+
+        c.breakKey();
+        ResetRecord();
+        engine::LogCapture log;
+        GameSaveData::Load();
+        StageUnitPickSaveData loaded(3, 1);
+        loaded.Load();
+        EXPECT_EQ(Rec().ToJson(), kFreshJson);  // the game goes on with a fresh record
+        EXPECT_FALSE(loaded.IsValid());
+        EXPECT_EQ(Bytes("game.dat.otherkey-1"), oldGame);
+        EXPECT_EQ(Bytes(pickName + ".otherkey-1"), oldPick);
+        for (const std::string& name : {std::string("game.dat"), pickName}) {
+            EXPECT_EQ(
+                log.Count(engine::Format("LoadGameData, {0} was saved with another save key ({1}); kept as "
+                                         "{0}.otherkey-1",
+                                         name, c.cause)),
+                1)
+                << name;
+            EXPECT_FALSE(fs::exists(dir / name));
+        }
+        int errors = 0;
+        for (const auto& [level, line] : log.lines()) errors += level == engine::LogLevel::Error;
+        EXPECT_EQ(errors, std::string(c.what) == "key damaged" ? 3 : 2);  // and the damaged key's own line
+        const std::string newKey = *SaveKey();
+        EXPECT_NE(newKey, oldKey);
+        EXPECT_EQ(log.Count(oldKey), 0);
+        EXPECT_EQ(log.Count(newKey), 0);
+
+        // The right key back, the kept files moved back: they read as they were.
+        if (c.installationKey)
+            ASSERT_TRUE(engine::WriteFileAtomic(dir / "save.key", oldKey));
+        else
+            ::setenv("BATTLEGAME_SAVE_KEY", kKey.c_str(), 1);
+        fs::rename(dir / "game.dat.otherkey-1", dir / "game.dat");
+        fs::rename(dir / (pickName + ".otherkey-1"), dir / pickName);
+        ResetRecord();
+        engine::LogCapture again;
+        GameSaveData::Load();
+        loaded.Load();
+        EXPECT_EQ(Rec().ToJson(), filled);
+        EXPECT_EQ(loaded.ToJson(), pick.ToJson());
+        EXPECT_FALSE(again.Contains("another save key"));
+        EXPECT_FALSE(again.Contains("damaged"));
+    }
 }
 
 TEST_F(SaveFilesTest, OverwriteKeepsAbsentKeysAndChecksRanges) {

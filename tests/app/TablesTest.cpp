@@ -231,7 +231,8 @@ TEST_F(TablesTest, MalformedRowsAreSkippedAndNamed) {
                              "\r\n"                              // CR only: one empty field
                              "1,Second,T,I,Spd,9\r\n"            // repeated TID
                              "99999999999,A,T,I,Dmg,1\r\n"       // out of int range
-                             "7,Last,T,I,Spd,2,extra\r\n";       // extra fields are fine
+                             "7,Last,T,I,Spd,2,extra\r\n"        // extra fields are fine
+                             "\x1B[2J\xFF,A,T,I,Dmg,1\r\n";      // binary: shown escaped
     engine::LogCapture log;
     ASSERT_TRUE(StatueTable::LoadFile(MemoryLoader({{"Table/StatueTable", file}})));
     EXPECT_EQ(StatueTids(), (std::vector<int>{1, 7}));
@@ -240,10 +241,11 @@ TEST_F(TablesTest, MalformedRowsAreSkippedAndNamed) {
     const std::pair<int, const char*> skipped[] = {
         {6, "too few fields (5 of 6)"}, {7, "column 0 (TID) is not an integer: \"x3\""},
         {8, "column 5 (Value) is not a number"}, {9, "column 5 (Value)"}, {10, "too few fields (1 of 6)"},
-        {11, "repeated TID \"1\""}, {12, "column 0 (TID)"}};
+        {11, "repeated TID \"1\""}, {12, "column 0 (TID)"},
+        {14, "column 0 (TID) is not an integer: \"\\x1B[2J\\xFF\""}};
     for (const auto& [line, reason] : skipped)
         EXPECT_EQ(log.Count(engine::Format("StatueTable line {0}: row skipped, {1}", line, reason)), 1) << line;
-    EXPECT_EQ(log.Count("row skipped"), 7);
+    EXPECT_EQ(log.Count("row skipped"), 8);
     for (const auto& [level, text] : log.lines()) EXPECT_EQ(level, engine::LogLevel::Error) << text;
 
     EXPECT_TRUE(SoundTable::LoadFile(MemoryLoader({{"Table/SoundTable", "h\nh\nh\nh\nS,f,256,1,0,0\r\n"}})));

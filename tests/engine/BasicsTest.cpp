@@ -230,6 +230,40 @@ TEST_F(FileUtilTest, ReadMissingFileReportsError) {
     EXPECT_EQ(engine::ReadFile(dir_), std::nullopt);  // a directory is not a file
 }
 
+TEST_F(FileUtilTest, ReadFileRefusesMoreThanItsLimit) {
+    const fs::path file = dir_ / "ten";
+    ASSERT_TRUE(engine::WriteFileAtomic(file, "0123456789"));
+    EXPECT_EQ(engine::ReadFile(file, nullptr, 10), "0123456789");
+    std::string error;
+    EXPECT_EQ(engine::ReadFile(file, &error, 9), std::nullopt);
+    EXPECT_NE(error.find("is 10 bytes, more than the 9 allowed"), std::string::npos) << error;
+    // A file without a size is cut off while it is read, not read without end.
+    error.clear();
+    EXPECT_EQ(engine::ReadFile("/dev/zero", &error, 100000), std::nullopt);
+    EXPECT_NE(error.find("more than the 100000 allowed"), std::string::npos) << error;
+}
+
+TEST_F(FileUtilTest, KeepAsideTakesTheFirstFreeNameAndNeverReplaces) {
+    const fs::path file = dir_ / "prefs.json";
+    ASSERT_TRUE(engine::WriteFileAtomic(file, "one"));
+    EXPECT_EQ(engine::KeepAside(file, "corrupt"), dir_ / "prefs.json.corrupt-1");
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_ / "prefs.json.corrupt-2", "taken"));
+    ASSERT_TRUE(engine::WriteFileAtomic(file, "two"));
+    EXPECT_EQ(engine::KeepAside(file, "corrupt"), dir_ / "prefs.json.corrupt-3");
+    ASSERT_TRUE(engine::WriteFileAtomic(file, "three"));
+    EXPECT_EQ(engine::KeepAside(file, "otherkey"), dir_ / "prefs.json.otherkey-1");
+    EXPECT_EQ(engine::ReadFile(dir_ / "prefs.json.corrupt-1"), "one");
+    EXPECT_EQ(engine::ReadFile(dir_ / "prefs.json.corrupt-2"), "taken");
+    EXPECT_EQ(engine::ReadFile(dir_ / "prefs.json.corrupt-3"), "two");
+    EXPECT_EQ(engine::ReadFile(dir_ / "prefs.json.otherkey-1"), "three");
+    EXPECT_FALSE(fs::exists(file));
+
+    std::string error;
+    EXPECT_EQ(engine::KeepAside(file, "corrupt", &error), std::nullopt);
+    EXPECT_NE(error.find("prefs.json"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir_ / "prefs.json.corrupt-4"));
+}
+
 // ---- Random ----
 
 TEST(RandomTest, SameSeedSameSequence) {

@@ -103,3 +103,39 @@ TEST(LogTest, FileGetsPrefixedLinesAndAppends) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LogTest, ForLogEscapesBinaryAndCapsLength) {
+    const std::string a4096(engine::kLogTextCap, 'a');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"plain text", "gemCount {\"value\":5} \\ ok", "gemCount {\"value\":5} \\ ok"},
+        {"valid UTF-8 stays", "이름 Ærø €5 \xF0\x9F\x98\x80", "이름 Ærø €5 \xF0\x9F\x98\x80"},
+        {"control bytes", std::string("a\nb\tc\r\x1B[2J\x7F\0", 12), "a\\x0Ab\\x09c\\x0D\\x1B[2J\\x7F\\x00"},
+        {"lone continuation and bad lead", "\x80x\xFF\xC1\xBF", "\\x80x\\xFF\\xC1\\xBF"},
+        {"overlong, surrogate, past U+10FFFF", "\xE0\x80\xAF\xED\xA0\x80\xF4\x90\x80\x80",
+         "\\xE0\\x80\\xAF\\xED\\xA0\\x80\\xF4\\x90\\x80\\x80"},
+        {"cut-off sequence at the end", "ok\xE2\x82", "ok\\xE2\\x82"},
+        {"exactly the cap", a4096, a4096},
+        {"one byte over", a4096 + "b", a4096 + " ... (4097 bytes)"},
+        // No character and no escape is split at the cap.
+        {"character across the cap", std::string(4094, 'a') + "\xE2\x82\xAC",
+         std::string(4094, 'a') + " ... (4097 bytes)"},
+        {"escape across the cap", std::string(4094, 'a') + "\x01",
+         std::string(4094, 'a') + " ... (4095 bytes)"},
+        {"escapes count toward the cap", std::string(2000, '\x01'),
+         [] {
+             std::string s;
+             for (int i = 0; i < 1024; ++i) s += "\\x01";
+             return s + " ... (2000 bytes)";
+         }()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::ForLog(c.text), c.logged) << c.what;
+}
+
+}  // namespace

@@ -136,31 +136,72 @@ TEST_F(PrefsTest, CrashMidWriteKeepsPreviousFile) {
     }
 }
 
-TEST_F(PrefsTest, DamagedFileIsKeptAside) {
+TEST_F(PrefsTest, DamagedFileIsKeptAsideWithoutReplacingAnEarlierOne) {
     const std::string damaged[] = {
         "{\"int\":{\"a\":1",  // cut short
         "not json at all",
         "[1,2,3]",
         "{\"int\":[]}",
-        "{\"int\":{\"a\":\"x\"}}",
-        "{\"int\":{\"a\":10000000000}}",  // does not fit 32 bits
-        "{\"float\":{\"a\":1e300}}",      // does not fit a float
-        "{\"string\":{\"a\":5}}",
     };
-    for (const auto& text : damaged) {
-        fs::remove(dir_ / "prefs.json.corrupt");
+    for (std::size_t i = 0; i < std::size(damaged); ++i) {
+        const std::string& text = damaged[i];
+        const fs::path kept = dir_ / ("prefs.json.corrupt-" + std::to_string(i + 1));
         ASSERT_TRUE(engine::WriteFileAtomic(file_, text));
         engine::LogCapture capture;
         Prefs::Reload();
         EXPECT_EQ(capture.Count("damaged"), 2) << text;  // the problem and where the file went
+        EXPECT_EQ(capture.Count(kept.string()), 1) << text;
         EXPECT_FALSE(Prefs::HasKey("a")) << text;
-        EXPECT_EQ(engine::ReadFile(dir_ / "prefs.json.corrupt"), text);
+        EXPECT_EQ(engine::ReadFile(kept), text);
         // Saving again does not touch the kept copy.
         Prefs::SetInt("b", 1);
-        EXPECT_EQ(engine::ReadFile(dir_ / "prefs.json.corrupt"), text);
+        EXPECT_EQ(engine::ReadFile(kept), text);
         Prefs::Reload();
         EXPECT_EQ(Prefs::GetInt("b"), 1);
         Prefs::DeleteAll();
+    }
+    for (std::size_t i = 0; i < std::size(damaged); ++i)
+        EXPECT_EQ(engine::ReadFile(dir_ / ("prefs.json.corrupt-" + std::to_string(i + 1))), damaged[i]);
+}
+
+TEST_F(PrefsTest, ValueOfTheWrongTypeIsDroppedAndTheOthersKept) {
+    struct Case {
+        std::string section;
+        std::string key;  // as written in the JSON text
+        std::string value;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"int", "a", "\"x\"", "int \"a\" is not a 32-bit integer"},
+        {"int", "a", "10000000000", "int \"a\" is not a 32-bit integer"},  // does not fit 32 bits
+        {"int", "a", "1.5", "int \"a\" is not a 32-bit integer"},
+        {"float", "a", "1e300", "float \"a\" is not a finite float"},  // does not fit a float
+        {"float", "a", "null", "float \"a\" is not a finite float"},
+        {"string", "a", "5", "string \"a\" is not a string"},
+        {"string", "a\\u001b[2J", "[1]", "string \"a\\x1B[2J\" is not a string"},  // the key shown escaped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section + " " + c.value);
+        // Beside good values of its own kind and of the others.
+        auto section = [&](const std::string& name, const std::string& good) {
+            return "\"" + name + "\":{" + good + (name == c.section ? ",\"" + c.key + "\":" + c.value : "") +
+                   "}";
+        };
+        const std::string text = "{" + section("int", "\"level\":7") + "," +
+                                 section("float", "\"volume\":0.5") + "," +
+                                 section("string", "\"name\":\"Ari\"") + "}";
+        ASSERT_TRUE(engine::WriteFileAtomic(file_, text));
+        engine::LogCapture capture;
+        Prefs::Reload();
+        ASSERT_EQ(capture.lines().size(), 1u) << text;
+        EXPECT_EQ(capture.lines()[0].first, engine::LogLevel::Warning);
+        EXPECT_NE(capture.lines()[0].second.find(c.warning + "; that value is dropped"), std::string::npos)
+            << capture.lines()[0].second;
+        EXPECT_EQ(Prefs::GetInt("level"), 7);
+        EXPECT_EQ(Prefs::GetFloat("volume"), 0.5f);
+        EXPECT_EQ(Prefs::GetString("name"), "Ari");
+        EXPECT_EQ(Prefs::HasKey("a"), false);
+        EXPECT_FALSE(fs::exists(dir_ / "prefs.json.corrupt-1"));
     }
 }
 

@@ -1,4 +1,4 @@
-// What JSON texts may show in a log.
+// What JSON texts and free texts from outside may show in a log.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,8 +38,35 @@ INSTANTIATE_TEST_SUITE_P(
         RedactionCase{"WholeValueOfASecretObjectAndInsideArrays",
                       R"([{"session":{"id":1,"user":"u"}},{"list":[{"refresh_token":"r"}]}])",
                       R"([{"session":"***"},{"list":[{"refresh_token":"***"}]}])"},
+        RedactionCase{"ValuesOfEveryTypeMaskedWhole",
+                      R"({"session_id":918273,"token":{"access":"a","expires":3600},"AuthTokens":["x","y"],)"
+                      R"("SessionOpen":true,"E_MAIL":null,"code":0})",
+                      R"({"session_id":"***","token":"***","AuthTokens":"***","SessionOpen":"***",)"
+                      R"("E_MAIL":"***","code":0})"},
+        RedactionCase{"AddressesInFreeTextValues",
+                      R"({"msg":"write to a.b+c@c-d.example.org.","list":[["x@y.io"]],"at":"@home",)"
+                      R"("host":"root@localhost"})",
+                      R"({"msg":"write to ***@***.","list":[["***@***"]],"at":"@home",)"
+                      R"("host":"root@localhost"})"},
         RedactionCase{"Unparsable", R"({"CLIENT_SECRET":"AB12)", "<unparsable answer, 22 bytes>"},
         RedactionCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FreeTextRedactionTest : public ::testing::TestWithParam<RedactionCase> {};
+
+TEST_P(FreeTextRedactionTest, MasksAddressesOnly) {
+    EXPECT_EQ(platform::RedactTextForLog(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FreeTextRedactionTest,
+    ::testing::Values(RedactionCase{"Addresses", "mail a@b.cd, then e.f@g-h.example.org.",
+                                    "mail ***@***, then ***@***."},
+                      RedactionCase{"NamesStay", "Jörg <j_k@x.de> wrote", "Jörg <***@***> wrote"},
+                      RedactionCase{"NotAddresses", "@home, root@localhost, a@.b, x@y.",
+                                    "@home, root@localhost, a@.b, x@y."},
+                      RedactionCase{"BrokenJson", R"({"note":"to p@q.rs)", R"({"note":"to ***@***)"},
+                      RedactionCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

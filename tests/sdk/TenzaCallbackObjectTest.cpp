@@ -1,12 +1,14 @@
 // The answer receiver: log lines, damaged answers, one answer per handler, replaced requests,
 // standing subscriptions, content windows and where the receiver lives.
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "SdkTestSupport.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/TypeRegistry.h"
 
 namespace sdk_test {
 namespace {
@@ -61,6 +63,33 @@ TEST_F(ReceiverTest, LogLineNamesTheReceiverAndMasksTheAnswer) {
     }
     EXPECT_FALSE(log_.Contains("tok-123"));
     EXPECT_FALSE(log_.Contains("p@q.r"));
+}
+
+// The plugin calls the receivers by name: every one of the list is a registered method taking the
+// answer text, and its answer reaches the handler in its own slot.
+TEST_F(ReceiverTest, EveryReceiverIsCalledByNameAndAnswersThroughItsSlot) {
+    struct Entry {
+        const char* method;
+        tenza::TenzaResultHandler TenzaCallbackObject::*slot;
+    };
+#define SINGLE(Op, Slot, ...) {"ReceivedCallBack" #Op, &TenzaCallbackObject::Slot},
+#define WINDOW(Op) {"ReceivedCallBack" #Op, &TenzaCallbackObject::CallBack##Op##WithResult},
+    const Entry entries[] = {TENZA_RECEIVERS(SINGLE, WINDOW)};
+#undef SINGLE
+#undef WINDOW
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.method);
+        const engine::MethodInfo* method = engine::TypeRegistry::FindMethod(receiver_, e.method);
+        ASSERT_NE(method, nullptr);
+        EXPECT_TRUE(method->takesText);
+        std::vector<TenzaJSONResult> got;
+        receiver_->*e.slot = Keep(got);
+        engine::MessageQueue::Post(TenzaCallbackObject::kObjectName, e.method, kOk);
+        engine::Engine::Step(1.0f / 60.0f);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_TRUE(got[0].isSuccess());
+        receiver_->*e.slot = nullptr;  // a standing subscription would keep the vector's address
+    }
 }
 
 struct DamagedCase {
@@ -203,6 +232,11 @@ TEST_F(ReceiverTest, AHandlerThatThrowsIsLoggedNotPropagated) {
     TenzaSDK::Logout(1, [](const TenzaJSONResult& r) { r.Response().at("missing"); });
     EXPECT_NO_THROW(receiver_->ReceivedCallBackLogout(kOk));
     EXPECT_TRUE(log_.Contains("PlugIn:ReceivedCallBackLogout handler failed"));
+    // Its message is free text and may quote the answer.
+    TenzaSDK::Logout(1, [](const TenzaJSONResult&) { throw std::runtime_error("no account for p@q.rs"); });
+    receiver_->ReceivedCallBackLogout(kOk);
+    EXPECT_TRUE(log_.Contains("PlugIn:ReceivedCallBackLogout handler failed: no account for ***@***"));
+    EXPECT_FALSE(log_.Contains("p@q.rs"));
 }
 
 TEST_F(ReceiverTest, TheReceiverLivesInThePersistentArea) {

@@ -1,28 +1,68 @@
+#include "app/AppTypes.h"
+
 #include "app/AppMain.h"
 #include "app/AttributionSettings.h"
 #include "app/ButtonEscape.h"
-#include "app/FrameTypes.h"
+#include "app/GamePopup.h"
+#include "app/LanguageItemPresenter.h"
+#include "app/Localization.h"
+#include "app/LocalizedText.h"
 #include "app/NembraTerms.h"
 #include "app/SceneLoader.h"
-#include "app/data/RuleServices.h"
+#include "app/SoundController.h"
+#include "app/TweenGroup.h"
 #include "engine/TypeRegistry.h"
 
 namespace BattleGame {
 
-namespace {
-// The rules' scene changes go through the loading screen.
-class LoadingScreenSceneLoader final : public ISceneLoaderService {
-public:
-    void LoadScene(const SceneLoadRequest& request) override {
-        SceneLoader::Instance()->LoadScene(request.sceneName, engine::LoadSceneMode::Single, request.onComplete,
-                                           request.delayAfterLoad, request.startProgress);
-    }
-};
-LoadingScreenSceneLoader gSceneLoaderService;
-}  // namespace
-
-void RegisterFrameBTypes() {
+void RegisterAppTypes() {
     using engine::TypeRegistry;
+    TypeRegistry::Enum<ELanguage>({{"Korean", 0},
+                                   {"Japanese", 1},
+                                   {"English", 2},
+                                   {"French", 3},
+                                   {"Italian", 4},
+                                   {"German", 5},
+                                   {"Spanish", 6},
+                                   {"ChineseSimplified", 7},
+                                   {"ChineseTraditional", 8},
+                                   {"Indonesian", 9},
+                                   {"Portuguese", 10},
+                                   {"Russian", 11},
+                                   {"Thai", 12},
+                                   {"Turkish", 13},
+                                   {"Arabic", 14},
+                                   {"None", 15}});
+    TypeRegistry::Component<TweenGroup>("BattleGame.TweenGroup")
+        .Field("id", &TweenGroup::id)
+        .Method("Play", &TweenGroup::Play)
+        .Method("PlayBackwards", &TweenGroup::PlayBackwards);
+    TypeRegistry::Component<DelayedDestroy>("BattleGame.DelayedDestroy")
+        .Field("delay", &DelayedDestroy::delay);
+    TypeRegistry::Component<GamePopup>("BattleGame.GamePopup")
+        .Field("title", &GamePopup::title)
+        .Field("text", &GamePopup::text)
+        .Field("okButton", &GamePopup::okButton)
+        .Field("calcelButton", &GamePopup::calcelButton)
+        .Field("indicator", &GamePopup::indicator)
+        .Method("OnClickOk", &GamePopup::OnClickOk)
+        .Method("OnClickCancel", &GamePopup::OnClickCancel)
+        .Method("Close", &GamePopup::Close);
+    TypeRegistry::Component<LocalizedText>("BattleGame.LocalizedText")
+        .Field("stringId", &LocalizedText::stringId);
+    TypeRegistry::Component<SoundController>("BattleGame.SoundController")
+        .Field("wakeOnInstance", &SoundController::wakeOnInstance)
+        .Field("bgmAudioSource", &SoundController::bgmAudioSource)
+        .Field("effectAudioSource", &SoundController::effectAudioSource);
+    TypeRegistry::Component<BGMPlayer>("BattleGame.BGMPlayer")
+        .Field("audioClip", &BGMPlayer::audioClip)
+        .Field("volume", &BGMPlayer::volume)
+        .Field("pitch", &BGMPlayer::pitch);
+    TypeRegistry::Component<PlaySound>("BattleGame.PlaySound").Field("id", &PlaySound::id);
+    TypeRegistry::Component<LanguageItemPresenter>("BattleGame.LanguageItemPresenter")
+        .Field("language", &LanguageItemPresenter::language)
+        .Field("stringId", &LanguageItemPresenter::stringId)
+        .Field("text", &LanguageItemPresenter::text);
     TypeRegistry::Component<SceneLoader>("BattleGame.SceneLoader")
         .Field("wakeOnInstance", &SceneLoader::wakeOnInstance)
         .Field("root", &SceneLoader::root)
@@ -64,7 +104,6 @@ void RegisterFrameBTypes() {
         .Field("sendInBackground", &AttributionSettings::sendInBackground)
         .Field("eventBuffering", &AttributionSettings::eventBuffering)
         .Field("launchDeferredDeeplink", &AttributionSettings::launchDeferredDeeplink);
-    SetSceneLoaderService(&gSceneLoaderService);
 }
 
 }  // namespace BattleGame
