@@ -1,80 +1,15 @@
 // Navigation costs: units crossing a field with avoidance, each carrying a fuselage capsule and two
 // attack trigger spheres like a battle unit, through engine objects and, as the floor, the same
-// set-up driven straight through DetourCrowd and Bullet. Also the bake of a stage-sized field.
-//
-// The physics half needs Bullet's include folder on this target; without it both sides run the
-// agents alone and say so in their labels.
-#include <benchmark/benchmark.h>
-#include <recastnavigation/DetourCrowd.h>
-#include <recastnavigation/DetourNavMesh.h>
-#include <recastnavigation/DetourNavMeshQuery.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <memory>
-#include <vector>
-
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/nav/NavAgent.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/nav/NavWorld.h"
-// The physics headers need Bullet's on the include path as well (the colliders' state is only
-// complete in PhysicsWorld.h).
-#if __has_include("engine/physics/Physics.h") && __has_include(<btBulletDynamicsCommon.h>)
-#include <btBulletDynamicsCommon.h>
-
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
-#define NAV_BENCH_PHYSICS 1
-#define NAV_BENCH_BULLET 1
-#endif
+// set-up driven straight through DetourCrowd and Bullet (bench/UnitsFloor.h). Also the bake of a
+// stage-sized field.
+#include "UnitsFloor.h"
 
 namespace {
 
 using namespace engine;
+using namespace units_bench;
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kFixed = 0.02f;
-constexpr float kHalfField = 30.0f;
-constexpr float kAgentRadius = 0.5f;
-constexpr float kAgentSpeed = 3.5f;
-constexpr float kCapsuleRadius = 0.35f, kCapsuleHeight = 1.7f;
-constexpr float kInRadius = 1.5f, kOutRadius = 2.5f;
-constexpr int kPlayerFuselage = 17, kEnemyFuselage = 18, kAttackIn = 19, kAttackOut = 20;
-
-// Two camps in rows at either end, each unit heading for the opposite end.
-struct Lineup {
-    std::vector<Vector3> start, goal;
-    explicit Lineup(int n) {
-        int perSide = (n + 1) / 2;
-        int cols = static_cast<int>(std::ceil(std::sqrt(perSide)));
-        for (int i = 0; i < n; ++i) {
-            int k = i / 2;
-            float side = i % 2 ? 1.0f : -1.0f;
-            float x = side * (kHalfField - 4.0f - (k / cols) * 1.4f);
-            float z = -0.5f * (cols - 1) * 1.4f + (k % cols) * 1.4f;
-            start.push_back({x, 0, z});
-            goal.push_back({-x, 0, z});
-        }
-    }
-};
-
-NavMeshBuildSource Floor() {
-    NavMeshBuildSource s;
-    s.shape = NavMeshBuildSource::Shape::Plane;
-    s.size = {2 * kHalfField, 0, 2 * kHalfField};
-    return s;
-}
-
-bool Near(const Vector3& a, const Vector3& b) {
-    float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz < 1.0f;
-}
-
-#ifdef NAV_BENCH_PHYSICS
+#ifdef UNITS_BENCH_PHYSICS
 struct TriggerCount : Component {
     static inline long long enters = 0;
     void OnTriggerEnter(Collider*) override { ++enters; }
@@ -103,7 +38,7 @@ void BM_UnitsEngine(benchmark::State& state) {
         agent->SetRadius(kAgentRadius);
         agent->SetSpeed(kAgentSpeed);
         agent->SetObstacleAvoidanceType(ObstacleAvoidanceType::Good);
-#ifdef NAV_BENCH_PHYSICS
+#ifdef UNITS_BENCH_PHYSICS
         if (withPhysics) {
             auto* body = unit->AddComponent<Rigidbody>();
             body->SetKinematic(true);
@@ -137,7 +72,7 @@ void BM_UnitsEngine(benchmark::State& state) {
                 agents[i]->SetDestination(goals[i]);
             }
     }
-#ifdef NAV_BENCH_PHYSICS
+#ifdef UNITS_BENCH_PHYSICS
     // Proof that the volumes meet: trigger enters per frame.
     state.counters["enters_per_frame"] = static_cast<double>(TriggerCount::enters) /
                                          static_cast<double>(std::max<int64_t>(1, state.iterations()));
@@ -153,173 +88,8 @@ BENCHMARK(BM_UnitsEngine)->ArgsProduct({{25, 100, 400}, {1, 0}})->Unit(benchmark
 
 // ---- the floor: the libraries driven directly ----
 
-#ifdef NAV_BENCH_BULLET
-// Trigger spheres meet fuselage capsules of other units only, as the engine's layer matrix and
-// body rule have it; kinematic pairs are tested for overlap, never pushed.
-struct FloorFilter final : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-            return false;
-        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        return a->getUserIndex() != b->getUserIndex();  // a unit's own volumes never pair
-    }
-};
-
-class FloorDispatcher : public btCollisionDispatcher {
-public:
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return (a->getCollisionFlags() ^ b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    }
-    bool needsResponse(const btCollisionObject*, const btCollisionObject*) override { return false; }
-};
-
-struct FloorPhysics {
-    btDefaultCollisionConfiguration config;
-    FloorDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    FloorFilter filter;  // outlives the world that calls it
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btCapsuleShape capsule{kCapsuleRadius, kCapsuleHeight - 2 * kCapsuleRadius};
-    btSphereShape inSphere{kInRadius}, outSphere{kOutRadius};
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<btCollisionObject>> senses;
-    long long overlaps = 0;
-
-    explicit FloorPhysics(int n) {
-        world.getPairCache()->setOverlapFilterCallback(&filter);
-        for (int i = 0; i < n; ++i) {
-            btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &capsule);
-            auto body = std::make_unique<btRigidBody>(info);
-            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            body->setActivationState(DISABLE_DEACTIVATION);
-            body->setUserIndex(i);
-            world.addRigidBody(body.get(), 1, 2);
-            bodies.push_back(std::move(body));
-            for (btSphereShape* s : {&inSphere, &outSphere}) {
-                auto o = std::make_unique<btCollisionObject>();
-                o->setCollisionShape(s);
-                o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                     btCollisionObject::CF_KINEMATIC_OBJECT);
-                o->setUserIndex(i);
-                world.addCollisionObject(o.get(), 2, 1);
-                senses.push_back(std::move(o));
-            }
-        }
-    }
-    // The objects go before the world does; it would look at them on its way out.
-    ~FloorPhysics() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
-        for (auto& o : senses) world.removeCollisionObject(o.get());
-    }
-    void Step(dtCrowd& crowd) {
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            const float* p = crowd.getAgent(static_cast<int>(i))->npos;
-            btTransform t(btQuaternion::getIdentity(), btVector3(p[0], p[1] + kCapsuleHeight * 0.5f, p[2]));
-            bodies[i]->setWorldTransform(t);
-            btTransform s(btQuaternion::getIdentity(), btVector3(p[0], p[1], p[2]));
-            senses[2 * i]->setWorldTransform(s);
-            senses[2 * i + 1]->setWorldTransform(s);
-        }
-        world.stepSimulation(kFixed, 0);
-        for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
-            if (dispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0) ++overlaps;
-    }
-};
-#endif
-
 void BM_UnitsFloor(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    [[maybe_unused]] const bool withPhysics = state.range(1) != 0;
-    Log::SetStderr(false);
-    Engine::Init();
-    Log::SetStderr(true);
-    if (!NavMesh::Build({}, {Floor()})) {
-        state.SkipWithError("bake failed");
-        return;
-    }
-    // Only the baked mesh is borrowed; the crowd below is our own.
-    dtNavMesh* mesh = NavWorld::Get().mesh();
-    dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(n, 2.0f, mesh);
-    dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = 0.5f;
-    oa.adaptiveDivs = 7;
-    oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(0, &oa);
-    const dtNavMeshQuery* query = crowd->getNavMeshQuery();
-    const float ext[3] = {2, 4, 2};
-    auto nearest = [&](const Vector3& v, float* out) {
-        float p[3] = {v.x, v.y, v.z};
-        dtPolyRef ref = 0;
-        query->findNearestPoly(p, ext, crowd->getFilter(0), &ref, out);
-        return ref;
-    };
-    Lineup line(n);
-    std::vector<Vector3> goals = line.goal, starts = line.start;
-    std::vector<Vector3> positions(n);
-    for (int i = 0; i < n; ++i) {
-        dtCrowdAgentParams ap{};
-        ap.radius = kAgentRadius;
-        ap.height = 2.0f;
-        ap.maxAcceleration = 8.0f;
-        ap.maxSpeed = kAgentSpeed;
-        ap.collisionQueryRange = kAgentRadius * 12;
-        ap.pathOptimizationRange = kAgentRadius * 30;
-        ap.separationWeight = 2;
-        ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
-        float p[3];
-        nearest(line.start[i], p);
-        crowd->addAgent(p, &ap);
-        float g[3];
-        dtPolyRef gr = nearest(goals[i], g);
-        crowd->requestMoveTarget(i, gr, g);
-    }
-#ifdef NAV_BENCH_BULLET
-    std::unique_ptr<FloorPhysics> physics;
-    if (withPhysics) physics = std::make_unique<FloorPhysics>(n);
-#endif
-    float accumulator = 0;
-    auto frame = [&]() {
-        accumulator += kFrame;
-        while (accumulator >= kFixed) {
-            accumulator -= kFixed;
-#ifdef NAV_BENCH_BULLET
-            if (physics) physics->Step(*crowd);
-#endif
-        }
-        crowd->update(kFrame, nullptr);
-        for (int i = 0; i < n; ++i) {
-            const float* p = crowd->getAgent(i)->npos;
-            positions[i] = {p[0], p[1], p[2]};
-        }
-    };
-    for (int i = 0; i < 30; ++i) frame();
-    for (auto _ : state) {
-        frame();
-        for (int i = 0; i < n; ++i)
-            if (Near(positions[i], goals[i])) {
-                std::swap(goals[i], starts[i]);
-                float g[3];
-                dtPolyRef gr = nearest(goals[i], g);
-                crowd->requestMoveTarget(i, gr, g);
-            }
-    }
-#ifdef NAV_BENCH_BULLET
-    if (physics)
-        state.counters["overlaps_per_frame"] = static_cast<double>(physics->overlaps) /
-                                              static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    state.SetLabel(withPhysics ? "DetourCrowd + Bullet capsule + 2 trigger spheres" : "DetourCrowd only");
-#else
-    state.SetLabel("DetourCrowd only (no physics on this target)");
-#endif
-    dtFreeCrowd(crowd);
-    Engine::Shutdown();
+    RunUnitsFloor(state);
 }
 BENCHMARK(BM_UnitsFloor)->ArgsProduct({{25, 100, 400}, {1, 0}})->Unit(benchmark::kMillisecond);
 

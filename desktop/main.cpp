@@ -1,11 +1,19 @@
 // The game program. `battlegame` opens the game window (falling back to a headless run when there
 // is no display); `battlegame --headless [--frames N]` runs without a window; `--screenshot FILE
-// --frames N` renders N frames and writes a PNG; `--ui-panel` shows the UI toolkit's test panel.
-#include <cstdlib>
-#include <cstring>
+// --frames N` renders N frames and writes a PNG; `--ui-panel` shows the UI toolkit's test panel;
+// `--battle SCENE` runs a battle scene (desktop/BattleRun.h). `battlegame --help` lists them all.
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AppMain.h"
+#include "app/AppTypes.h"
+#include "app/GameServices.h"
+#include "battle/BattleTypes.h"
+#include "desktop/BattleRun.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -16,18 +24,53 @@
 
 namespace {
 
-int RunHeadless(int maxFrames) {
-    engine::Engine::Init();
+// Each library's services and component types, a library after the ones it builds on; every
+// later library adds its install and register calls here, in that order. All of them are
+// process-wide and need no running engine.
+void SetUpLibraries() {
+    BattleGame::InstallGameServices();
+    BattleGame::RegisterAppTypes();
+    BattleGame::InstallBattleServices();
+    BattleGame::RegisterBattleTypes();
+}
+
+engine::EngineConfig Seeded(std::uint32_t seed) {
+    engine::EngineConfig config;
+    config.seed = seed;
+    return config;
+}
+
+int RunHeadless(int maxFrames, std::uint32_t seed) {
+    engine::Engine::Init(Seeded(seed));
     BattleGame::StartGame();
     int frame = 0;
     while (!engine::Application::IsQuitRequested() && frame < maxFrames) {
         engine::Engine::Step(1.0f / 60.0f);
         ++frame;
     }
-    bool ok = engine::Application::IsQuitRequested() || BattleGame::IsGameStarted();
+    bool ok = !BattleGame::HasStartFailed() &&
+              (engine::Application::IsQuitRequested() || BattleGame::IsGameStarted());
     engine::Log::Info("Stopped after {0} frames ({1:F2} s of game time)", frame, engine::Time::time());
     engine::Engine::Shutdown();
     return ok ? 0 : 1;
+}
+
+// A UNITS option's value: the list's own syntax is checked here, its ids against the table later.
+CLI::Validator UnitListCheck() {
+    return CLI::Validator(
+        [](std::string& text) {
+            std::vector<desktop::UnitPick> picks;
+            std::string error;
+            return desktop::ParseUnitList(text, &picks, &error) ? std::string() : error;
+        },
+        "", "UNITS");
+}
+
+std::vector<desktop::UnitPick> UnitList(const std::string& text) {
+    std::vector<desktop::UnitPick> picks;
+    std::string error;
+    desktop::ParseUnitList(text, &picks, &error);
+    return picks;
 }
 
 }  // namespace
@@ -36,35 +79,67 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool uiPanel = false;
     int maxFrames = 60 * 60;
-    engine::WindowRunOptions options;
-    std::string error;
-    if (!engine::ParseWindowArgs(argc, argv, &options, &error)) {
-        engine::Log::Error(error);
+    std::optional<int> frames;
+    std::string screenshot;
+    std::uint32_t seed = 1;
+    std::string battleScene, playerUnits, enemyUnits;
+    CLI::App app{"BattleGame"};
+    app.get_formatter()->column_width(34);  // one line per option
+    app.add_flag("--headless", headless,
+                 "No window and no audio device; fixed 1/60 s frames as fast as possible");
+    app.add_option("--frames", frames, "Stop after N frames")
+        ->type_name("N")
+        ->check(CLI::Range(1, 10000000).description(""));
+    app.add_option("--screenshot", screenshot,
+                   "With a window: write frame N (--frames, default 60) as a PNG and quit")
+        ->type_name("FILE");
+    app.add_option("--seed", seed, "Seed the engine's random source (default 1)")->type_name("N");
+    app.add_flag("--ui-panel", uiPanel, "Show the UI toolkit's test panel");
+    auto* battle =
+        app.add_option("--battle", battleScene, "Run the battle of a battle scene")->type_name("SCENE");
+    app.add_option("--player", playerUnits,
+                   "Replace the player camp: unit ids, each with an optional @level (1,1,8@3)")
+        ->type_name("UNITS")
+        ->check(UnitListCheck())
+        ->needs(battle);
+    app.add_option("--enemy", enemyUnits,
+                   "Replace the enemy camp: unit ids, each with an optional @level (101,103@5)")
+        ->type_name("UNITS")
+        ->check(UnitListCheck())
+        ->needs(battle);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        engine::Log::Error(e.what());
         return 2;
     }
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) {
-            headless = true;
-        } else if (std::strcmp(argv[i], "--ui-panel") == 0) {
-            uiPanel = true;
-        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            maxFrames = std::atoi(argv[++i]);
-        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-            ++i;
-        } else {
-            engine::Log::Error("Unknown argument \"{0}\"", std::string(argv[i]));
-            return 2;
-        }
+    engine::WindowRunOptions options;
+    options.screenshot = screenshot;
+    options.frames = frames.value_or(screenshot.empty() ? -1 : 60);
+    if (frames) maxFrames = *frames;
+    SetUpLibraries();
+    if (!battleScene.empty()) {
+        desktop::BattleRunOptions run;
+        run.scene = battleScene;
+        if (app.count("--player")) run.player = UnitList(playerUnits);
+        if (app.count("--enemy")) run.enemy = UnitList(enemyUnits);
+        run.frames = options.frames;
+        run.seed = seed;
+        return desktop::RunBattle(run, headless ? nullptr : &options);
     }
-    if (headless) return RunHeadless(maxFrames);
+    if (headless) return RunHeadless(maxFrames, seed);
+    engine::Engine::Init(Seeded(seed));
     int rc = engine::RunWindowed(options, [uiPanel] {
         engine::EventSystem::UseEngineInput();
         if (uiPanel) engine::BuildUiTestPanel();
         else BattleGame::StartGame();
     });
+    if (BattleGame::HasStartFailed()) return 1;
     if (rc == 1 && options.screenshot.empty() && !uiPanel) {
         engine::Log::Warning("No window could be opened; running headless instead");
-        return RunHeadless(maxFrames);
+        return RunHeadless(maxFrames, seed);
     }
     return rc;
 }

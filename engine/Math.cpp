@@ -131,6 +131,34 @@ Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, floa
     return current + to / dist * maxDistanceDelta;
 }
 
+Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& target, float maxRadiansDelta,
+                               float maxMagnitudeDelta) {
+    float curMag = current.magnitude();
+    float tgtMag = target.magnitude();
+    // The same threshold as LookRotation: below it a vector gives no usable direction.
+    if (!(curMag >= 1e-5f) || !(tgtMag >= 1e-5f) || !std::isfinite(curMag) || !std::isfinite(tgtMag)) {
+        return MoveTowards(current, target, maxMagnitudeDelta);
+    }
+    Vector3 from = current / curMag;
+    Vector3 to = target / tgtMag;
+    float dot = Mathf::Clamp(Dot(from, to), -1.0f, 1.0f);
+    float angle = std::acos(dot);
+    float length = Mathf::MoveTowards(curMag, tgtMag, maxMagnitudeDelta);
+    if (maxRadiansDelta >= angle) return to * length;
+    // Turn in the plane of both directions, toward `to` along the part of it square to `from`.
+    Vector3 side = to - from * dot;
+    if (side.sqrMagnitude() < 1e-10f) {
+        // No plane to turn in (opposite, or parallel with a negative angle): pick the turning
+        // axis as FromToRotation does and turn square to it.
+        Vector3 axis = Vector3::up - from * from.y;
+        if (axis.sqrMagnitude() < 1e-6f) axis = Vector3::right - from * from.x;
+        side = Cross(axis.normalized(), from);
+    }
+    side.Normalize();
+    Vector3 dir = from * std::cos(maxRadiansDelta) + side * std::sin(maxRadiansDelta);
+    return dir.normalized() * length;
+}
+
 float Vector3::Angle(const Vector3& from, const Vector3& to) {
     float denominator = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
     if (denominator < 1e-15f) return 0.0f;

@@ -211,6 +211,13 @@ struct Vector3 {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
     static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta);
+    // Turns `current` toward `target` by at most maxRadiansDelta and moves its length toward
+    // target's by at most maxMagnitudeDelta. A (nearly) zero vector has no direction to turn, so
+    // then it moves straight toward target like MoveTowards. Opposite directions turn about the
+    // axis nearest to up (right for vertical ones), so a level direction stays level. A negative
+    // angle turns away.
+    static Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadiansDelta,
+                                 float maxMagnitudeDelta);
     // Unsigned angle in degrees, 0..180; 0 when either vector is (nearly) zero.
     static float Angle(const Vector3& from, const Vector3& to);
     // Angle from `from` to `to`, negative when the turn is anticlockwise about `axis`.

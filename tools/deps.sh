@@ -8,6 +8,7 @@ BATTLEGAME_PACKAGES=(
   librecast-dev libbullet-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-noto-core fonts-noto-cjk
   libsdl2-dev libimgui-dev libstb-dev libgl-dev libgl1-mesa-dri xvfb xauth
+  libcli11-dev
 )
 
 battlegame_missing_packages() {

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the application frame's scenes (resources/Scenes/AppLoading, Main, StageMain).
+"""Writes the application frame's scenes (resources/Scenes/AppLoading, Main, StageMain) and the
+battle test stage (resources/Scenes/BattleTest, with its field materials in resources/Materials/Field).
 
-The scenes are data; this script keeps their UI layout in one reviewable place. Run it from
-anywhere: python3 tools/make_scenes.py
+The scenes are data; this script keeps their layout in one reviewable place. The test stage's
+units are copies of the unit templates (tools/make_unit_templates.py), so run that first when
+the templates change. Run it from anywhere: python3 tools/make_scenes.py
 """
 import json, os, sys
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Scenes") + os.sep
@@ -129,6 +131,95 @@ def simple_scene(title, tid, color, bgm):
         button("Back", "Back", rt(amin=(0,1), pos=(110,-60), size=(180,64)), "#5A6378FF",
                onclick=[{"target": root, "type": "BattleGame.BackKeyButton", "method": "Press"}])])]}
 
+# ---- the battle test stage ----
+sys.dont_write_bytecode = True  # no __pycache__ in tools/
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_unit_templates import rows as unit_rows, unit_object  # noqa: E402
+
+MATERIALS = os.path.join(os.path.dirname(OUT.rstrip(os.sep)), "Materials", "Field") + os.sep
+FIELD_SIZE = (40, 24)  # x by z, centred on the origin, top at y = 0
+MAP_LAYER, ZONE_LAYER = 21, 20  # zones: a layer outside every line-of-fire mask that meets only fuselages
+PLAYER_YAW, ENEMY_YAW = 90, -90  # the camps face each other along x
+
+def unit_by_model():
+    return {r["Model"]: r for r in unit_rows()}
+
+def units_named(models):
+    """Scene names for a camp: repeats get " (1)", " (2)", ..."""
+    seen, out = {}, []
+    for m in models:
+        n = seen.get(m, 0)
+        out.append(m if n == 0 else "%s (%d)" % (m, n))
+        seen[m] = n + 1
+    return out
+
+def block(name, x, z, size):
+    w, h, d = size
+    return {"name": name, "layer": MAP_LAYER, "static": True, "transform": {"position": [x, 0, z]},
+            "components": [{"type": "engine.NavMeshSource", "fields": {"shape": "Box", "center": [0, h / 2, 0],
+                                                                      "size": [w, h, d], "area": 1}},
+                           {"type": "engine.BoxCollider", "fields": {"center": [0, h / 2, 0], "size": [w, h, d]}}],
+            "children": [{"name": "Mesh", "layer": MAP_LAYER, "transform": {"position": [0, h / 2, 0], "scale": [w, h, d]},
+                          "components": [{"type": "engine.MeshRenderer", "fields": {"mesh": "cube",
+                                          "materials": ["Materials/Field/Block"]}}]}]}
+
+def zone(name, x, z, size, receive, send, targets):
+    w, h, d = size
+    return {"name": name, "tag": "TriggerController", "layer": ZONE_LAYER, "transform": {"position": [x, h / 2, z]},
+            "components": [{"type": "engine.BoxCollider", "fields": {"isTrigger": True, "size": [w, h, d]}},
+                           {"type": "BattleGame.TriggerController", "fields": {
+                               "TriggerTargetList": [{"ref": "/" + t} for t in targets],
+                               "TriggerReceiveEventSort": receive, "TriggerSendEventSort": send}}]}
+
+# Where each camp stands: (model, x, z); the player on the -x side, the enemy on the +x side.
+PLAYER_CAMP = [("Warlord", -15, 2), ("Warlord", -15, -2), ("Swordsman", -13, 0), ("Archer", -17.5, 3),
+               ("FireMage", -17.5, -3)]
+ENEMY_CAMP = [("Warchief", 15, 0), ("Skeleton", 11, 4), ("Skeleton", 11, -4), ("BoneBowman", 17, 3),
+              ("Ogre", 13, -8)]
+ENEMY_LEVEL = 3  # enemies deal damage only from level 2
+
+def battle_test():
+    w, d = FIELD_SIZE
+    by_model = unit_by_model()
+    objects = [
+        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 30, -25], "rotation": [52, 0, 0]},
+         "components": [{"type": "engine.Camera", "fields": {"fieldOfView": 40, "nearClipPlane": 0.3,
+                         "farClipPlane": 200, "backgroundColor": "#1B2430FF"}}]},
+        {"name": "NavMesh", "components": [{"type": "engine.NavMeshSettings", "fields": {
+            "agentRadius": 0.4, "agentHeight": 2.0, "bakeOnLoad": True}}]},
+        {"name": "Ground", "layer": MAP_LAYER, "static": True,
+         "components": [{"type": "engine.NavMeshSource", "fields": {"shape": "Plane", "size": [w, 0, d]}},
+                        {"type": "engine.BoxCollider", "fields": {"center": [0, -0.1, 0], "size": [w, 0.2, d]}}],
+         "children": [{"name": "Surface", "layer": MAP_LAYER, "transform": {"scale": [w / 10, 1, d / 10]},
+                       "components": [{"type": "engine.MeshRenderer", "fields": {"mesh": "plane",
+                                       "materials": ["Materials/Field/Ground"]}}]}]},
+        block("Block North", 0, 6.5, (2, 2, 4)),
+        block("Block South", 0, -6.5, (2, 2, 4)),
+    ]
+    camps = []
+    for camp, lineup, yaw, level in (("Player", PLAYER_CAMP, PLAYER_YAW, 1), ("Enemy", ENEMY_CAMP, ENEMY_YAW, ENEMY_LEVEL)):
+        names = units_named([m for m, _, _ in lineup])
+        for (model, x, z), name in zip(lineup, names):
+            objects.append(unit_object(by_model[model], name=name, camp=camp, level=level, position=(x, 0, z), yaw=yaw))
+            camps.append((name, model, x, z))
+    skeletons = [n for n, m, _, _ in camps if m == "Skeleton"]
+    ogres = [n for n, m, _, _ in camps if m == "Ogre"]
+    zones = [zone("Trigger Skeletons", 5, 0, (4, 2, 16), "PlayerUnit", "AwakeSelectedUnit", skeletons),
+             zone("Trigger Ogre", -5, 0, (4, 2, 16), "AllUnit", "AwakeAllEnemy", ogres)]
+    # A zone that a unit already stands in would go off at the start.
+    for z_obj in zones:
+        zx, zz = z_obj["transform"]["position"][0], z_obj["transform"]["position"][2]
+        zw, _, zd = z_obj["components"][0]["fields"]["size"]
+        for name, _, x, z in camps:
+            assert abs(x - zx) > zw / 2 + 1 or abs(z - zz) > zd / 2 + 1, "%s starts in %s" % (name, z_obj["name"])
+    return {"objects": objects + zones}
+
+def write_material(name, color):
+    os.makedirs(MATERIALS, exist_ok=True)
+    with open(MATERIALS + name + ".mat", "w") as f:
+        json.dump({"shader": "Standard", "colors": {"_Color": color}}, f, indent=1)
+        f.write("\n")
+
 def write(name, data):
     with open(OUT + name + ".scene", "w") as f:
         json.dump(data, f, indent=1, ensure_ascii=False)
@@ -137,3 +228,6 @@ def write(name, data):
 write("AppLoading", {"objects": [loading_screen(), app_main()]})
 write("Main", simple_scene("Battle Game", "Contact_Popup_GameTitle", "#17324AFF", "Sound/BGM_Main"))
 write("StageMain", simple_scene("Stage", "UI_Menu_Stage", "#3A2430FF", "Sound/BGM_Stage"))
+write("BattleTest", battle_test())
+write_material("Ground", "#5B7A4AFF")
+write_material("Block", "#8A8378FF")

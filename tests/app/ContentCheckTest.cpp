@@ -1,5 +1,6 @@
 // The game's own tables under resources/: every reference between them resolves, and the rules
 // can play the whole progression through.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -10,10 +11,17 @@
 #include "app/RulesFixture.h"
 #include "app/data/StageRules.h"
 #include "app/data/UnitRules.h"
+#include "battle/BattleTypes.h"
+#include "battle/fsm/CharacterFSMController.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -197,10 +205,137 @@ TEST_F(ContentCheckTest, SoundClipsExist) {
         EXPECT_TRUE(engine::Resources::Locate(s.File, {".wav", ".ogg"})) << s.File;
 }
 
-TEST_F(ContentCheckTest, ModelAndProjectileTemplatesExist) {
-    if (!fs::is_directory(kResources / "Prefab")) GTEST_SKIP() << "no object templates in resources/ yet";
+// Every unit row's model template loads without an error and has the parts the battle looks for:
+// the controller with its row's id on the root beside an agent, a body and an animator that
+// applies no pose; the fuselage capsule "AttackTrigger"; the solid capsule set as PhysicsCollider
+// on a unit-object layer; the shot positions; an object tagged "AttackEffect"; a capsule mesh
+// whose material takes the team colour.
+TEST_F(ContentCheckTest, ModelTemplatesHaveTheirParts) {
+    if (!fs::is_directory(kResources / "Prefab" / "Unit"))
+        GTEST_SKIP() << "no unit templates in resources/ yet";
+    BattleGame::RegisterBattleTypes();
+    engine::Engine::Init();
     for (const UnitTable& u : UnitTable::dicTable) {
-        EXPECT_TRUE(engine::Resources::Locate(u.ModelTemplate, {".prefab"})) << u.ModelTemplate;
+        SCOPED_TRACE(u.ModelTemplate);
+        engine::LogCapture log;
+        auto tpl = engine::Resources::LoadTemplate(u.ModelTemplate);
+        ASSERT_TRUE(tpl);
+        engine::GameObject* root = engine::Instantiate(*tpl);
+        ASSERT_NE(root, nullptr);
+        for (const auto& [level, line] : log.lines()) EXPECT_NE(level, engine::LogLevel::Error) << line;
+
+        auto* unit = root->GetComponent<BattleGame::CharacterFSMController>();
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->UnitTableIndex(), u.TID);
+        EXPECT_EQ(unit->ObjDataBaseProperty.CampSort,
+                  u.TID > 100 ? BattleGame::ECampSort::Enemy : BattleGame::ECampSort::Player);
+        EXPECT_NE(root->GetComponent<engine::NavAgent>(), nullptr);
+        EXPECT_NE(root->GetComponent<engine::Rigidbody>(), nullptr);
+        auto* animator = root->GetComponent<engine::Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_FALSE(animator->applyPose);
+        EXPECT_NE(animator->controllerData(), nullptr) << animator->controller;
+
+        engine::Transform* fuselage = root->transform()->Find("AttackTrigger");
+        ASSERT_NE(fuselage, nullptr);
+        EXPECT_NE(fuselage->GetComponent<engine::CapsuleCollider>(), nullptr);
+        EXPECT_NE(root->transform()->Find("ShotTargetPosition"), nullptr);
+        EXPECT_EQ(root->transform()->FindDeep("ShotPosition") != nullptr, u.AttackSort == 1);
+        int effects = 0;
+        for (auto* t : root->GetComponentsInChildren<engine::Transform>(true))
+            effects += t->gameObject()->tag() == "AttackEffect" ? 1 : 0;
+        EXPECT_EQ(effects, 1);
+
+        engine::CapsuleCollider* body = unit->ObjModelBaseProperty.PhysicsCollider.get();
+        ASSERT_NE(body, nullptr);
+        EXPECT_FALSE(body->isTrigger());
+        EXPECT_TRUE(body->gameObject()->layer() == 13 || body->gameObject()->layer() == 14);
+        engine::Transform* model = root->transform()->Find("Model");
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(body->transform(), model);
+        auto meshes = model->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true);
+        ASSERT_FALSE(meshes.empty());
+        EXPECT_EQ(meshes.front()->meshName, "capsule");
+        ASSERT_FALSE(meshes.front()->sharedMaterials().empty());
+        auto material = meshes.front()->sharedMaterial();
+        ASSERT_TRUE(material);
+        EXPECT_TRUE(material->HasProperty("_Color") && material->HasProperty("_SubColor"));
+        engine::DestroyImmediate(root);
+    }
+    engine::Engine::Shutdown();
+}
+
+// The units' animator controllers: the five triggers from any state (only the attack also to
+// itself), the attack's hit frame by 0.45 s and its clip within the shortest cool time of every
+// unit using it (highest level, every statue's attack-speed buff for a player unit), the two
+// state behaviours, and the death clip's end event.
+TEST_F(ContentCheckTest, UnitAnimatorControllersFitTheirUnits) {
+    if (!fs::is_directory(kResources / "Prefab" / "Unit"))
+        GTEST_SKIP() << "no unit templates in resources/ yet";
+    using Data = engine::AnimatorControllerData;
+    float statueAttackSpeed = 0;
+    for (const StatueTable& s : StatueTable::dicTable)
+        if (s.BuffStat == "Atkspd") statueAttackSpeed += s.Value;
+    BattleGame::RegisterBattleTypes();
+    engine::Engine::Init();
+    std::map<std::string, float> shortestCoolTime;
+    for (const UnitTable& u : UnitTable::dicTable) {
+        auto tpl = engine::Resources::LoadTemplate(u.ModelTemplate);
+        ASSERT_TRUE(tpl) << u.ModelTemplate;
+        engine::GameObject* root = engine::Instantiate(*tpl);
+        auto* animator = root ? root->GetComponent<engine::Animator>() : nullptr;
+        ASSERT_NE(animator, nullptr) << u.ModelTemplate;
+        const std::string controller = animator->controller;
+        engine::DestroyImmediate(root);
+        const float speed = u.AtkSpd + (u.TID < 100 ? statueAttackSpeed : 0.0f) + (u.MaxLv - 1) * u.LP_AtkSpd;
+        auto [it, fresh] = shortestCoolTime.emplace(controller, 1.0f / speed);
+        if (!fresh) it->second = std::min(it->second, 1.0f / speed);
+    }
+    for (const auto& [path, coolTime] : shortestCoolTime) {
+        SCOPED_TRACE(path);
+        auto data = Data::Load(path);
+        ASSERT_TRUE(data);
+        for (const char* trigger : {"Idle", "Move", "Attack", "Hit", "Dead"}) {
+            const int param = data->FindParameter(trigger);
+            ASSERT_GE(param, 0) << trigger;
+            EXPECT_EQ(data->parameters[static_cast<size_t>(param)].type,
+                      engine::AnimatorParameterType::Trigger);
+            bool fromAny = false;
+            for (const Data::Transition& t : data->transitions)
+                if (t.from == -1 && t.to == data->FindState(trigger) && t.conditions.size() == 1 &&
+                    t.conditions[0].param == param) {
+                    fromAny = true;
+                    EXPECT_EQ(t.canTransitionToSelf, std::string(trigger) == "Attack") << trigger;
+                }
+            EXPECT_TRUE(fromAny) << trigger;
+        }
+        auto state = [&](const char* name) -> const Data::State& {
+            const int i = data->FindState(name);
+            EXPECT_GE(i, 0) << name;
+            return data->states[static_cast<size_t>(std::max(i, 0))];
+        };
+        auto has = [](const std::vector<std::string>& list, const char* name) {
+            return std::find(list.begin(), list.end(), name) != list.end();
+        };
+        const Data::State& attack = state("Attack");
+        EXPECT_LE(attack.length, coolTime);
+        ASSERT_EQ(attack.events.size(), 1u);
+        EXPECT_EQ(attack.events[0].method, "SendAttackProcessStartMessage");
+        EXPECT_LE(attack.events[0].time, 0.45f);
+        EXPECT_TRUE(has(attack.behaviours, "BattleGame.AttackAnimStateMachine"));
+        EXPECT_TRUE(has(state("Hit").behaviours, "BattleGame.HitAnimStateMachine"));
+        const Data::State& dead = state("Dead");
+        ASSERT_EQ(dead.events.size(), 1u);
+        EXPECT_EQ(dead.events[0].method, "SendDeathAnimEndMessage");
+        EXPECT_FLOAT_EQ(dead.events[0].time, dead.length);
+    }
+    engine::Engine::Shutdown();
+}
+
+TEST_F(ContentCheckTest, ProjectileTemplatesExist) {
+    if (!fs::is_directory(kResources / "PoolableObjects" / "ThrowbleObjects"))
+        GTEST_SKIP() << "no projectile templates in resources/ yet";
+    for (const UnitTable& u : UnitTable::dicTable) {
         if (u.ShotTemplate == -1 || !kThrowableNames.count(u.ShotTemplate)) continue;
         const std::string path = "PoolableObjects/ThrowbleObjects/" + kThrowableNames.at(u.ShotTemplate);
         EXPECT_TRUE(engine::Resources::Locate(path, {".prefab"})) << path;

@@ -304,6 +304,39 @@ TEST(MathVector, Helpers) {
     EXPECT_TRUE(log.Contains("Vector3 index 3 is out of range"));
 }
 
+TEST(MathVector, RotateTowards) {
+    const float quarter = Mathf::PI / 2;
+    struct Case {
+        const char* what;
+        Vector3 current, target;
+        float maxRadians, maxMagnitude;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"step short of the angle", Vector3::forward, Vector3::right, quarter / 2, 0,
+         Vector3{1, 0, 1}.normalized()},
+        {"step past the angle lands on the target direction", Vector3::forward, Vector3::right * 3, 4, 0,
+         Vector3::right},
+        {"length moves by at most its step", Vector3::forward, Vector3::forward * 5, 1, 1.5f, {0, 0, 2.5f}},
+        {"length reaches the target length", Vector3::forward * 2, Vector3::up, 4, 5, Vector3::up},
+        {"opposite level directions turn about up", Vector3::forward, Vector3::back, quarter, 0, Vector3::right},
+        {"opposite vertical directions turn about right", Vector3::up, Vector3::down, quarter, 0,
+         Vector3::forward},
+        {"toward straight up", Vector3::forward, Vector3::up * 4, quarter / 3, 0,
+         Vector3{0, 0.5f, 0.8660254f}},
+        {"negative angle turns away", Vector3::forward, Vector3::right, -quarter, 0, Vector3::left},
+        {"zero current moves straight", Vector3::zero, {0, 0, 10}, 1, 3, {0, 0, 3}},
+        {"zero target moves straight", {0, 0, 10}, Vector3::zero, 1, 4, {0, 0, 6}},
+        {"both zero", Vector3::zero, Vector3::zero, 1, 1, Vector3::zero},
+        {"nearly zero current", {1e-6f, 0, 0}, Vector3::forward, 1, 0, {1e-6f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Vector3 r = Vector3::RotateTowards(c.current, c.target, c.maxRadians, c.maxMagnitude);
+        EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z)) << c.what;
+        EXPECT_TRUE(Near(r, c.expected)) << c.what;
+    }
+}
+
 TEST(MathShapes, BoundsRectAndColors) {
     Bounds b({0, 0, 0}, {2, 4, 6});  // size, not extents
     EXPECT_EQ(b.extents, (Vector3{1, 2, 3}));

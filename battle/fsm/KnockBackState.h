@@ -1,0 +1,15 @@
+#pragma once
+#include "battle/fsm/StateBase.h"
+
+namespace BattleGame {
+
+class KnockBackState : public StateBase {
+public:
+    explicit KnockBackState(FSMController* owner) : StateBase(owner) {}
+    int OnStateEnter() override { return -1; }
+    int OnStateExit() override { return -1; }
+    int OnStateUpdate() override { return -1; }
+    int OnStateLateUpdate() override { return -1; }
+};
+
+}  // namespace BattleGame

@@ -1,0 +1,100 @@
+// End to end through the packaged content: the test stage starts its battle with both camps
+// built from their templates, one commander each and the zone-listed units held back; units from
+// templates on a code-built field settle an empty camp once.
+#include <set>
+
+#include "BattleFixture.h"
+
+namespace battle_test {
+namespace {
+
+using BattleRunTest = BattleFixture;
+
+std::vector<std::string> Names(const std::vector<CharacterFSMController*>& units) {
+    std::vector<std::string> out;
+    for (auto* u : units) out.push_back(u->gameObject()->name());
+    return out;
+}
+
+TEST_F(BattleRunTest, TestStageStartsFiveAgainstFiveWithOneCommanderEachAndItsZonesHolding) {
+    LoadScene("BattleTest");
+    FieldInfoForTest* field = StartBattle();
+    const auto player = Living(field->PlayerCamp);
+    const auto enemy = Living(field->EnemyCamp);
+    EXPECT_EQ(Names(player),
+              (std::vector<std::string>{"Warlord", "Warlord (1)", "Swordsman", "Archer", "FireMage"}));
+    EXPECT_EQ(Names(enemy),
+              (std::vector<std::string>{"Warchief", "Skeleton", "Skeleton (1)", "BoneBowman", "Ogre"}));
+    for (auto* unit : player) EXPECT_TRUE(unit->InitSucceeded()) << unit->gameObject()->name();
+    for (auto* unit : enemy) EXPECT_TRUE(unit->InitSucceeded()) << unit->gameObject()->name();
+
+    // Both Warlords can command; the first in camp order does.
+    CharacterFSMController* commander = nullptr;
+    ASSERT_TRUE(field->GetPlayerCommander(commander));
+    EXPECT_EQ(commander->gameObject()->name(), "Warlord");
+    EXPECT_FALSE(Unit("Warlord (1)")->ObjDataBaseProperty.CommanderUnitFlag);
+    ASSERT_TRUE(field->GetEnemyCommander(commander));
+    EXPECT_EQ(commander->gameObject()->name(), "Warchief");
+
+    const std::set<std::string> held = {"Skeleton", "Skeleton (1)", "Ogre"};
+    for (auto* unit : Living(field->AllUnitCamp)) {
+        const std::string name = unit->gameObject()->name();
+        EXPECT_EQ(unit->EnumOFCurrentState,
+                  held.count(name) ? EState::TriggeredIdleState : EState::MoveToEnemy)
+            << name;
+        EXPECT_EQ(static_cast<bool>(unit->TriggerHub), held.count(name) == 1) << name;
+    }
+
+    // Units do not act yet: ten seconds later nothing has changed and nothing is decided.
+    StepSeconds(10);
+    EXPECT_TRUE(EndEvents().empty());
+    EXPECT_FALSE(field->BattleEndFalg());
+    for (auto* unit : Living(field->AllUnitCamp)) {
+        EXPECT_FALSE(unit->ObjDataBaseProperty.DeadFlag) << unit->gameObject()->name();
+        EXPECT_EQ(unit->EnumOFCurrentState,
+                  held.count(unit->gameObject()->name()) ? EState::TriggeredIdleState : EState::MoveToEnemy);
+    }
+}
+
+// The enemy camp's level comes from the scene (3), the player camp's from the save record.
+TEST_F(BattleRunTest, TestStageLevelsComeFromTheSceneForEnemiesAndTheRecordForPlayers) {
+    GameSaveData::Data().GetUnitData(15).level = 4;
+    LoadScene("BattleTest");
+    StartBattle();
+    struct Case {
+        const char* name;
+        int tid;
+        int level;
+    };
+    for (const Case& c : {Case{"Warlord", 15, 4}, Case{"Warlord (1)", 15, 4}, Case{"Swordsman", 1, 1},
+                          Case{"Skeleton", 101, 3}, Case{"Ogre", 103, 3}}) {
+        SCOPED_TRACE(c.name);
+        const UnitTable* row = UnitTable::Get(c.tid);
+        ASSERT_NE(row, nullptr);
+        const ObjDataBase& data = Unit(c.name)->ObjDataBaseProperty;
+        EXPECT_FLOAT_EQ(data.MaxHP,
+                        static_cast<float>(row->HP) + static_cast<float>(c.level - 1) * row->LP_HP);
+        EXPECT_EQ(data.CurrentHP, data.MaxHP);
+    }
+}
+
+TEST_F(BattleRunTest, TemplatesOnACodeBuiltFieldWithAZoneAndAnEmptyEnemyCampSettleOnce) {
+    BuildField();
+    TriggerController* zone = AddZone({0, 1, 0}, {4, 2, 10}, ETriggerReciveEventSort::PlayerUnit,
+                                      ETriggerSendEventSort::AwakeSelectedUnit);
+    CharacterFSMController* archer = AddUnit(2, ECampSort::Player, {-12, 0, 0});
+    CharacterFSMController* held = AddUnit(1, ECampSort::Player, {-12, 0, 3}, 0, zone);
+    FieldInfoForTest* field = StartBattle();
+    EXPECT_EQ(Living(field->PlayerCamp).size(), 2u);
+    EXPECT_TRUE(field->EnemyCamp.empty());
+    EXPECT_EQ(archer->EnumOFCurrentState, EState::MoveToEnemy);
+    EXPECT_EQ(held->EnumOFCurrentState, EState::TriggeredIdleState);
+    EXPECT_TRUE(EndEvents().empty()) << "settled inside Init";
+    Step();
+    EXPECT_EQ(EndEvents(), std::vector<bool>{true});
+    StepSeconds(5);
+    EXPECT_EQ(EndEvents(), std::vector<bool>{true});
+}
+
+}  // namespace
+}  // namespace battle_test
