@@ -1,8 +1,5 @@
 #include "app/GamePopup.h"
 
-#include <execinfo.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "app/PublicMethod.h"
@@ -13,21 +10,6 @@ namespace BattleGame {
 
 namespace {
 constexpr const char* kCloseTimer = "GamePopup.Close";
-
-// The callers' frames on one line, innermost first, so the log stays readable.
-std::string CurrentStackTrace() {
-    void* frames[12];
-    const int n = backtrace(frames, 12);
-    char** symbols = backtrace_symbols(frames, n);
-    std::string out;
-    if (!symbols) return out;
-    for (int i = 2; i < n; ++i) {  // skip this helper and Open itself
-        if (!out.empty()) out += " < ";
-        out += symbols[i];
-    }
-    std::free(symbols);
-    return out;
-}
 }  // namespace
 
 GamePopup* GamePopup::Lookup(std::string_view path) {
@@ -73,7 +55,7 @@ GamePopup& GamePopup::SetTitle(std::string_view value) {
 
 GamePopup& GamePopup::Open() {
     if (inert() || isOpen) return *this;
-    engine::Log::Info("GamePopup, Open(), StackTrace:{0}", CurrentStackTrace());
+    engine::Log::Info("GamePopup, Open(), StackTrace:{0}", engine::CallStack(1));  // from Open's caller
     // A close still waiting on its timer must not hide the panel just opened.
     CancelInvoke(kCloseTimer);
     isOpen = true;

@@ -146,7 +146,8 @@ void RegisterComponents() {
 
     auto shot = TypeRegistry::Component<ThrowbleObject>("BattleGame.ThrowbleObject");
     ActorFields(shot);
-    TypeRegistry::Component<CheckAttackRangeObject>("BattleGame.CheckAttackRangeObject");
+    TypeRegistry::Component<CheckAttackRangeObject>("BattleGame.CheckAttackRangeObject")
+        .Field("SplashRangeCollider", &CheckAttackRangeObject::SplashRangeCollider);
 
     TypeRegistry::Component<FieldInfoForTest>("BattleGame.FieldInfoForTest")
         .Field("wakeOnInstance", &FieldInfoForTest::wakeOnInstance);

@@ -1,7 +1,8 @@
 // The game program. `battlegame` opens the game window (falling back to a headless run when there
 // is no display); `battlegame --headless [--frames N]` runs without a window; `--screenshot FILE
 // --frames N` renders N frames and writes a PNG; `--ui-panel` shows the UI toolkit's test panel;
-// `--battle SCENE` runs a battle scene (desktop/BattleRun.h). `battlegame --help` lists them all.
+// `--battle SCENE` runs a battle scene (desktop/BattleRun.h); `--scene NAME` opens a developer or
+// test scene, driven by `--script FILE` (desktop/SceneRun.h). `battlegame --help` lists them all.
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "app/GameServices.h"
 #include "battle/BattleTypes.h"
 #include "desktop/BattleRun.h"
+#include "desktop/SceneRun.h"
+#include "devtools/DevtoolsTypes.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -32,6 +35,7 @@ void SetUpLibraries() {
     BattleGame::RegisterAppTypes();
     BattleGame::InstallBattleServices();
     BattleGame::RegisterBattleTypes();
+    BattleGame::RegisterDevtoolsTypes();
 }
 
 engine::EngineConfig Seeded(std::uint32_t seed) {
@@ -66,6 +70,16 @@ CLI::Validator UnitListCheck() {
         "", "UNITS");
 }
 
+CLI::Validator PortraitSizeCheck() {
+    return CLI::Validator(
+        [](std::string& text) {
+            int w = 0, h = 0;
+            std::string error;
+            return desktop::ParsePortraitSize(text, &w, &h, &error) ? std::string() : error;
+        },
+        "", "WxH");
+}
+
 std::vector<desktop::UnitPick> UnitList(const std::string& text) {
     std::vector<desktop::UnitPick> picks;
     std::string error;
@@ -83,8 +97,9 @@ int main(int argc, char** argv) {
     std::string screenshot;
     std::uint32_t seed = 1;
     std::string battleScene, playerUnits, enemyUnits;
+    std::string sceneName, scriptFile, portraitSize;
     CLI::App app{"BattleGame"};
-    app.get_formatter()->column_width(34);  // one line per option
+    app.get_formatter()->column_width(38);  // one line per option
     app.add_flag("--headless", headless,
                  "No window and no audio device; fixed 1/60 s frames as fast as possible");
     app.add_option("--frames", frames, "Stop after N frames")
@@ -107,6 +122,18 @@ int main(int argc, char** argv) {
         ->type_name("UNITS")
         ->check(UnitListCheck())
         ->needs(battle);
+    auto* scene =
+        app.add_option("--scene", sceneName,
+                       "Load the data tables and save record, then open scene NAME instead of the start-up")
+            ->type_name("NAME")
+            ->excludes(battle);
+    app.add_option("--script", scriptFile, "Drive the scene from a file of input commands (wait, click)")
+        ->type_name("FILE")
+        ->needs(scene);
+    app.add_option("--portrait-size", portraitSize, "The portrait capture's image size (default 75x75)")
+        ->type_name("WxH")
+        ->check(PortraitSizeCheck())
+        ->needs(scene);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -128,6 +155,17 @@ int main(int argc, char** argv) {
         run.frames = options.frames;
         run.seed = seed;
         return desktop::RunBattle(run, headless ? nullptr : &options);
+    }
+    if (!sceneName.empty()) {
+        desktop::SceneRunOptions run;
+        run.scene = sceneName;
+        run.script = scriptFile;
+        std::string error;
+        if (!portraitSize.empty())
+            desktop::ParsePortraitSize(portraitSize, &run.portraitWidth, &run.portraitHeight, &error);
+        run.frames = options.frames;
+        run.seed = seed;
+        return desktop::RunScene(run, headless ? nullptr : &options);
     }
     if (headless) return RunHeadless(maxFrames, seed);
     engine::Engine::Init(Seeded(seed));

@@ -77,10 +77,10 @@ public:
 
     // Contacts (delivered by the physics layer).
     virtual void OnTriggerEnter(Collider*) {}
-    virtual void OnTriggerStay(Collider*) {}
+    virtual void OnTriggerStay(Collider*) { hooks_ &= ~kTriggerStayHook; }
     virtual void OnTriggerExit(Collider*) {}
     virtual void OnCollisionEnter(const Collision&) {}
-    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) { hooks_ &= ~kCollisionStayHook; }
     virtual void OnCollisionExit(const Collision&) {}
 
 protected:
@@ -92,12 +92,14 @@ private:
     friend class World;
     friend class GameObject;
     friend struct ComponentAccess;
-    static constexpr uint8_t kFrameHook = 1, kPhysicsHook = 2, kAfterFrameHook = 4;
+    static constexpr uint8_t kFrameHook = 1, kPhysicsHook = 2, kAfterFrameHook = 4, kTriggerStayHook = 8,
+                             kCollisionStayHook = 16;
     GameObject* gameObject_ = nullptr;
     bool created_ = false;    // OnCreated ran
     bool activated_ = false;  // OnActivated ran and OnDeactivated not since
     bool started_ = false;    // OnStart ran (or is queued)
-    uint8_t hooks_ = kFrameHook | kPhysicsHook | kAfterFrameHook;  // cleared when a base no-op runs
+    uint8_t hooks_ = kFrameHook | kPhysicsHook | kAfterFrameHook | kTriggerStayHook |
+                     kCollisionStayHook;  // cleared when a base no-op runs
     int32_t tickIndex_ = -1;  // slot in the frame callback list while activated
 };
 
@@ -147,6 +149,8 @@ public:
     Vector3 InverseTransformDirection(const Vector3& d) const;
     void Translate(const Vector3& delta, bool worldSpace = false);
     void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+    // Turns position and rotation by `degrees` about the world axis through `point`.
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
     void LookAt(const Vector3& target, const Vector3& up = Vector3::up);
 
     // Set by every write to this transform or to one of its ancestors; only user code clears it.

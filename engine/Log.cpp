@@ -1,6 +1,9 @@
 #include "engine/Log.h"
 
+#include <execinfo.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -90,6 +93,23 @@ std::string ForLog(std::string_view text) {
         out += piece;
         i += n;
     }
+    return out;
+}
+
+std::string CallStack(int skipFrames) {
+    constexpr int kShown = 10;
+    const int skip = 1 + (skipFrames > 0 ? skipFrames : 0);  // this function's own frame first
+    if (skip > 64) return {};
+    void* frames[64 + kShown];
+    const int n = backtrace(frames, skip + kShown);
+    char** symbols = backtrace_symbols(frames, n);
+    std::string out;
+    if (!symbols) return out;
+    for (int i = skip; i < n; ++i) {
+        if (!out.empty()) out += " < ";
+        out += symbols[i];
+    }
+    std::free(symbols);
     return out;
 }
 

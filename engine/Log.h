@@ -23,6 +23,11 @@ enum class LogLevel { Info, Warning, Error };
 inline constexpr std::size_t kLogTextCap = 4096;
 std::string ForLog(std::string_view text);
 
+// The calling function's callers on one line, innermost first ("a < b < c"), at most 10 frames:
+// the caller of CallStack first, after leaving off `skipFrames` more. Empty when the system gives
+// no frames.
+std::string CallStack(int skipFrames = 0);
+
 class Log {
 public:
     // The one-argument forms print the text as it is: braces are not placeholders here.

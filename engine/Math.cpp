@@ -1,5 +1,6 @@
 #include "engine/Math.h"
 
+#include "engine/Format.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -9,6 +10,10 @@ void ReportBadIndex(const char* type, int index) {
     Log::Error("{0} index {1} is out of range", type, index);
 }
 }  // namespace math_detail
+
+std::string ToDisplayString(const Vector3& v) {
+    return Format("({0:F2}, {1:F2}, {2:F2})", v.x, v.y, v.z);
+}
 
 namespace {
 

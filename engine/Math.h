@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 namespace engine {
@@ -287,6 +288,8 @@ inline float Vector3::Distance(const Vector3& a, const Vector3& b) {
 constexpr Vector3 Vector3::Reflect(const Vector3& inDirection, const Vector3& inNormal) {
     return -2.0f * Dot(inNormal, inDirection) * inNormal + inDirection;
 }
+// The text form in logs and Format: "(1.00, -2.50, 0.00)".
+std::string ToDisplayString(const Vector3& v);
 
 struct Vector4 {
     float x = 0;

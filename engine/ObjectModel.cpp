@@ -296,6 +296,10 @@ void Transform::Rotate(const Vector3& euler, bool worldSpace) {
     if (worldSpace) SetRotation(q * rotation());
     else SetLocalRotation(localRotation_ * q);
 }
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+    Quaternion q = Quaternion::AngleAxis(degrees, axis);
+    SetPositionAndRotation(point + q * (position() - point), q * rotation());
+}
 void Transform::LookAt(const Vector3& target, const Vector3& up) {
     Vector3 d = target - position();
     if (d.sqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(d, up));

@@ -76,7 +76,7 @@ namespace engine {
 
 // Read access to a component's private frame state for the frame loop.
 struct ComponentAccess {
-    static constexpr uint8_t kFrame = 1, kPhysics = 2, kAfterFrame = 4;
+    static constexpr uint8_t kFrame = 1, kPhysics = 2, kAfterFrame = 4, kTriggerStay = 8, kCollisionStay = 16;
     static uint8_t Hooks(const Component* c) { return c->hooks_; }
     static bool Started(const Component* c) { return c->started_; }
 };

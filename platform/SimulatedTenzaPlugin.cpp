@@ -41,6 +41,10 @@ constexpr int32_t kPushNotExist = 100505;
 constexpr int32_t kGamesServiceCancel = 100601;
 constexpr int32_t kGamesServiceFail = 100602;
 
+// Games-service states, as the plugin reports them.
+constexpr int32_t kGamesServiceNotUsing = 0;
+constexpr int32_t kGamesServiceUsing = 1;
+
 constexpr const char* kClosedMessage = "The service is closed for maintenance.";
 
 // Partner code -> provider name, as the plugin reports the last login provider.
@@ -177,7 +181,7 @@ struct SimulatedTenzaPlugin::Core : std::enable_shared_from_this<SimulatedTenzaP
     std::string loginPartner;                      // partner code of the current login
     std::optional<std::string> storedLogin;        // partner code of the login kept for automatic login
     std::optional<std::string> lastLoginProvider;  // provider name
-    int32_t gamesServiceState = -1;                // not reported yet
+    int32_t gamesServiceState = -1;                // not known before the first accepted login
     bool gamesServiceConnected = false;
     std::vector<LocalPush> localPushes;  // in the order they were set
     bool deepLinksSubscribed = false;
@@ -189,7 +193,7 @@ struct SimulatedTenzaPlugin::Core : std::enable_shared_from_this<SimulatedTenzaP
     void ApplyScenarioState() {
         if (Is(TenzaPluginScenario::NoStoredLogin)) storedLogin.reset();
         if (Is(TenzaPluginScenario::GamesServiceNotUsed)) {
-            gamesServiceState = 0;
+            gamesServiceState = kGamesServiceNotUsing;
             gamesServiceConnected = false;
         }
     }
@@ -250,6 +254,9 @@ struct SimulatedTenzaPlugin::Core : std::enable_shared_from_this<SimulatedTenzaP
         gameAccountNo = kGameAccountNo;
         storedLogin = partnerCode;
         lastLoginProvider = ProviderNames().at(partnerCode);
+        // The player's choice about the games service is known once a login has been accepted.
+        gamesServiceState =
+            Is(TenzaPluginScenario::GamesServiceNotUsed) ? kGamesServiceNotUsing : kGamesServiceUsing;
     }
     void LogOut() {
         loggedIn = false;
@@ -680,7 +687,7 @@ const std::map<std::string, Method>& Methods() {
                                                return c.Refuse(receiver, kGamesServiceCancel,
                                                                "The player does not use the games service.");
                                            c.gamesServiceConnected = true;
-                                           c.gamesServiceState = 1;
+                                           c.gamesServiceState = kGamesServiceUsing;
                                            c.Send(receiver, Core::Success());
                                            return {};
                                        }};
@@ -689,7 +696,7 @@ const std::map<std::string, Method>& Methods() {
                                                   "ReceivedCallBackDisconnectPlayGameService";
                                               if (!c.Admit(receiver, false, false)) return {};
                                               c.gamesServiceConnected = false;
-                                              c.gamesServiceState = 0;
+                                              c.gamesServiceState = kGamesServiceNotUsing;
                                               c.Send(receiver, Core::Success());
                                               return {};
                                           }};

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the application frame's scenes (resources/Scenes/AppLoading, Main, StageMain) and the
-battle test stage (resources/Scenes/BattleTest, with its field materials in resources/Materials/Field).
+"""Writes the application frame's scenes (resources/Scenes/AppLoading, Main, StageMain), the
+battle test stage (resources/Scenes/BattleTest, with its field materials in resources/Materials/Field)
+and the developer tools' portrait capture scene (resources/Scenes/PortraitCapture).
 
 The scenes are data; this script keeps their layout in one reviewable place. The test stage's
 units are copies of the unit templates (tools/make_unit_templates.py), so run that first when
@@ -214,6 +215,47 @@ def battle_test():
             assert abs(x - zx) > zw / 2 + 1 or abs(z - zz) > zd / 2 + 1, "%s starts in %s" % (name, z_obj["name"])
     return {"objects": objects + zones}
 
+# ---- the portrait capture ----
+
+def portrait_capture():
+    """The capture camera looks along +z at the head of a model standing at the origin turned to
+    face it (the tool places both); the buttons sit along the bottom, browsing at the sides."""
+    cam = lambda fields: {"type": "engine.Camera", "fields": fields}
+    ui = "/Canvas/"
+    tool = {"type": "BattleGame.csScreenShot", "fields": {
+        "m_folder": "Heroic", "targetWidth": 75, "targetHeight": 75, "OffsetCamZ": 0.5,
+        "m_btnCapture": {"ref": ui + "Capture"}, "m_btnSingleCapture": {"ref": ui + "SingleCapture"},
+        "m_btnLeft": {"ref": ui + "Left"}, "m_btnRight": {"ref": ui + "Right"},
+        "m_btnChangeFolder": {"ref": ui + "ChangeFolder"},
+        "_3DgameCamera": {"ref": "/3DGameCamera"}, "_uiCamera": {"ref": "/UICamera"}}}
+    hint = "I or Capture: a portrait of every model of the folder   < >: browse   Single: the model shown"
+    return {"objects": [
+        {"name": "3DGameCamera", "tag": "MainCamera", "transform": {"position": [0, 1.62, -0.5]},
+         "components": [cam({"fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 50,
+                             "backgroundColor": "#3A4A5CFF"})]},
+        # Draws only the UI layer, which holds no meshes: the canvases overlay the screen anyway.
+        {"name": "UICamera", "components": [cam({"depth": 1, "cullingMask": 1 << 5})]},
+        {"name": "Light", "transform": {"rotation": [35, 25, 0]},
+         "components": [{"type": "engine.Light", "fields": {"color": "#FFF6E8FF", "intensity": 1.0}}]},
+        obj("Canvas", canvas(0), [
+            text_obj("Hint", hint, rt(amin=(0.5,1), pos=(0,-30), size=(1200,40)), 20, color="#D8E0ECFF"),
+            button("Left", "<", rt(amin=(0,0.5), pos=(70,0), size=(90,120)), "#5A6378FF", size=48),
+            button("Right", ">", rt(amin=(1,0.5), pos=(-70,0), size=(90,120)), "#5A6378FF", size=48),
+            button("Capture", "Capture (I)", rt(amin=(0.5,0), pos=(-290,60), size=(240,70))),
+            button("SingleCapture", "Single", rt(amin=(0.5,0), pos=(0,60), size=(240,70)), "#2E9E5BFF"),
+            button("ChangeFolder", "Heroic", rt(amin=(0.5,0), pos=(290,60), size=(240,70)), "#8A5A2EFF")]),
+        {"name": "ScreenShot", "components": [tool]},
+        # Creeps forward while a body stays in its trigger; it stands behind the models' place.
+        {"name": "CaptureCam", "transform": {"position": [0, 1, 3]},
+         "components": [{"type": "engine.BoxCollider", "fields": {"isTrigger": True, "size": [1, 1, 1]}},
+                        {"type": "BattleGame.csCaptureCam"}]},
+        # Its camera only aims the look (off, so it does not draw over the capture camera's view).
+        {"name": "DemoCamera", "transform": {"position": [1.5, 1.6, 1.5], "rotation": [0, -135, 0]},
+         "components": [{"type": "engine.Camera", "enabled": False, "fields": {"fieldOfView": 60}},
+                        {"type": "engine.BoxCollider", "fields": {"size": [0.3, 0.3, 0.3]}},
+                        {"type": "BattleGame.csDemoCamera"}]},
+    ]}
+
 def write_material(name, color):
     os.makedirs(MATERIALS, exist_ok=True)
     with open(MATERIALS + name + ".mat", "w") as f:
@@ -229,5 +271,6 @@ write("AppLoading", {"objects": [loading_screen(), app_main()]})
 write("Main", simple_scene("Battle Game", "Contact_Popup_GameTitle", "#17324AFF", "Sound/BGM_Main"))
 write("StageMain", simple_scene("Stage", "UI_Menu_Stage", "#3A2430FF", "Sound/BGM_Stage"))
 write("BattleTest", battle_test())
+write("PortraitCapture", portrait_capture())
 write_material("Ground", "#5B7A4AFF")
 write_material("Block", "#8A8378FF")

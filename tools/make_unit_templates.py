@@ -17,10 +17,22 @@ found on it, so the animator applies no pose):
     Model              the solid capsule set as ObjModelBaseProperty.PhysicsCollider, on the
                        camp's unit-object layer (13 or 14: left out of every line-of-fire mask,
                        meets the ground layers 16 and 21), so a colleague's body never blocks a shot
-      Body             a capsule mesh with the unit's material ("_Color", "_SubColor")
+      Body, Head       the model's mesh parts (model_parts below)
       AttackEffect     tagged "AttackEffect": shown for a moment after each hit frame
     ShotTargetPosition where hits land and projectiles aim
     ShotPosition       where shots leave (ranged units: AttackSort 1)
+
+The same mesh parts also make each unit's bare model for the portrait capture,
+resources/Graphics/Character/Heroic/<Name>.prefab for the units of the lobby list (a UI_UnitTable
+row) and resources/Graphics/Character/Monsters/<Name>.prefab for the others: the root <Name> with
+a body (gravity on, upright) and a solid capsule, the mesh parts below it.
+
+The mesh parts of a model, facing +z:
+  Body                 a capsule mesh with the unit's material ("_Color", "_SubColor")
+  Head                 the head's centre, where cameras look (the lobby's CamLookTarget)
+    Face               a sphere in the camp's skin colour
+    Cap                the top of the head in the unit's material
+    EyeL, EyeR         two dark eyes on the front
 """
 import colorsys
 import json
@@ -45,6 +57,8 @@ BUILD_OF = {"Assassin": "small", "Ratling": "small", "Wisp": "small", "Harpy": "
             "HammerKnight": "big", "Warlord": "big", "Paladin": "big", "Ogre": "big",
             "Troll": "big", "Warchief": "big", "Golem": "big"}
 BODY_RADIUS_FACTOR = 0.7  # the solid capsule is slimmer than the sensing one
+HEAD_FACTOR = 0.1  # head radius per unit of height
+PLAYER_SKIN, ENEMY_SKIN, EYE = "Materials/Unit/Skin", "Materials/Unit/MonsterSkin", "Materials/Unit/Eye"
 AGENT = dict(acceleration=8.0, angularSpeed=540.0, stoppingDistance=0.1, autoBraking=True,
              autoRepath=True, height=1.0, baseOffset=0.0, obstacleAvoidanceType="Good",
              avoidancePriority=50)
@@ -80,13 +94,65 @@ def unit_color(row, index):
     return [round(r, 3), round(g, 3), round(b, 3), 1]
 
 
+def heroic_models():
+    """Models of the units in the lobby list (a UI_UnitTable row)."""
+    listed = {int(r["TID"]) for r in read_table("UI_UnitTable")}
+    return {r["Model"] for r in rows() if r["TID"] in listed}
+
+
+def character_folder(row, heroic):
+    return "Graphics/Character/" + ("Heroic" if row["Model"] in heroic else "Monsters")
+
+
+def build_of(row):
+    return BUILDS[BUILD_OF.get(row["Model"], "normal")]
+
+
+def model_parts(row):
+    """The model's mesh objects, standing on the origin: a capsule body under a round head whose
+    top the unit's colour covers. Transforms are local to the model's root."""
+    radius, height = build_of(row)
+    body_radius = round(radius * BODY_RADIUS_FACTOR, 3)
+    head_radius = round(height * HEAD_FACTOR, 3)
+    body_height = round(height - 2 * head_radius + 0.04, 3)  # the head sits a little into the body
+    width = round(2 * body_radius + 0.1, 3)
+    skin = ENEMY_SKIN if is_enemy(row) else PLAYER_SKIN
+
+    def mesh(name, shape, position, scale, material):
+        # Parts in the unit's material are the skinned kind, which the team colour reaches.
+        kind = "engine.SkinnedMeshRenderer" if material == material_path(row) else "engine.MeshRenderer"
+        return {"name": name, "transform": {"position": [round(v, 3) for v in position],
+                                            "scale": [round(v, 3) for v in scale]},
+                "components": [{"type": kind, "fields": {"mesh": shape, "materials": [material]}}]}
+    r = head_radius
+    head = {"name": "Head", "transform": {"position": [0, round(height - r, 3), 0]}, "children": [
+        mesh("Face", "sphere", (0, 0, 0), (2 * r, 2 * r, 2 * r), skin),
+        mesh("Cap", "sphere", (0, 0.42 * r, -0.12 * r), (2.12 * r, 1.2 * r, 2.12 * r), material_path(row)),
+        mesh("EyeL", "sphere", (-0.36 * r, 0.02 * r, 0.88 * r), (0.3 * r, 0.3 * r, 0.3 * r), EYE),
+        mesh("EyeR", "sphere", (0.36 * r, 0.02 * r, 0.88 * r), (0.3 * r, 0.3 * r, 0.3 * r), EYE)]}
+    body = mesh("Body", "capsule", (0, body_height / 2, 0), (width, body_height / 2, width), material_path(row))
+    return [body, head]
+
+
+def model_template(row):
+    """The bare model for portraits: mesh parts, a body and a solid capsule, nothing of the battle."""
+    radius, height = build_of(row)
+    return {"name": row["Model"], "components": [
+        {"type": "engine.Rigidbody", "fields": {"mass": 3.0 if height > 2 else 1.0, "useGravity": True,
+                                                "isKinematic": False, "constraints": 112}},
+        {"type": "engine.CapsuleCollider", "fields": {
+            "isTrigger": False, "radius": round(radius * BODY_RADIUS_FACTOR, 3), "height": height,
+            "center": [0, round(height / 2, 3), 0]}}],
+        "children": model_parts(row)}
+
+
 def unit_object(row, name=None, parent_path="", camp=None, level=1, position=(0, 0, 0), yaw=0.0):
     """The unit as a data-file object. References are paths from the file's top, so a copy placed
     in a scene under another name or parent passes its own path prefix."""
     name = name or row["Model"]
     path = parent_path + "/" + name
     enemy = is_enemy(row) if camp is None else camp == "Enemy"
-    radius, height = BUILDS[BUILD_OF.get(row["Model"], "normal")]
+    radius, height = build_of(row)
     body_radius = round(radius * BODY_RADIUS_FACTOR, 3)
     data = {"CampSort": "Enemy" if enemy else "Player", "SavedLastState": "None",
             "MaxHP": row["HP"], "CurrentHP": row["HP"], "AttackSpeed": row["AtkSpd"],
@@ -109,12 +175,7 @@ def unit_object(row, name=None, parent_path="", camp=None, level=1, position=(0,
         {"name": "Model", "layer": ENEMY_UNIT_LAYER if enemy else PLAYER_UNIT_LAYER,
          "components": [{"type": "engine.CapsuleCollider", "fields": {
              "isTrigger": False, "radius": body_radius, "height": height, "center": capsule_center}}],
-         "children": [
-             {"name": "Body", "transform": {"position": capsule_center,
-                                            "scale": [round(2 * body_radius + 0.1, 3), round(height / 2, 3),
-                                                      round(2 * body_radius + 0.1, 3)]},
-              "components": [{"type": "engine.SkinnedMeshRenderer", "fields": {
-                  "mesh": "capsule", "materials": [material_path(row)]}}]},
+         "children": model_parts(row) + [
              {"name": "AttackEffect", "tag": "AttackEffect", "layer": ATTACK_EFFECT_LAYER,
               "transform": {"position": [0, round(height * 0.55, 3), round(radius + 0.25, 3)],
                             "scale": [0.3, 0.3, 0.3]},
@@ -154,7 +215,13 @@ def main():
                    {"shader": "Standard", "colors": {"_Color": color, "_SubColor": "#FFFFFF00"}})
     write_json(os.path.join(RES, "Materials", "Unit", "AttackEffect.mat"),
                {"shader": "Standard", "colors": {"_Color": "#FFD24DFF"}})
-    print("unit templates written: %d" % len(units))
+    for path, color in ((PLAYER_SKIN, "#F2C9A0FF"), (ENEMY_SKIN, "#9DB07EFF"), (EYE, "#1C1C26FF")):
+        write_json(os.path.join(RES, path + ".mat"), {"shader": "Standard", "colors": {"_Color": color}})
+    heroic = heroic_models()
+    for u in units:
+        write_json(os.path.join(RES, character_folder(u, heroic), u["Model"] + ".prefab"), model_template(u))
+    print("unit templates written: %d, models: %d heroic, %d monsters"
+          % (len(units), len(heroic), len(units) - len(heroic)))
 
 
 if __name__ == "__main__":

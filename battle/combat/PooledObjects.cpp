@@ -35,7 +35,7 @@ T* InstantiatePoolable(const char* folder, const char* kind) {
 
 }  // namespace
 
-// ---- pool operations of the two pooled kinds (the ranged and splash code fill in the rest) ----
+// ---- pool operations of the projectile (the ranged code fills in the rest) ----
 
 void ThrowbleObject::Clear() {}
 void ThrowbleObject::Load(EThrowable type) {
@@ -45,17 +45,9 @@ void ThrowbleObject::Destroy() {
     engine::Destroy(gameObject());
 }
 void ThrowbleObject::OnPoolActivated() {}
-void ThrowbleObject::OnPoolDeactivated() {}
-
-void CheckAttackRangeObject::Clear() {}
-void CheckAttackRangeObject::Load(ECheckAttackRange type) {
-    _type = type;
+void ThrowbleObject::OnPoolDeactivated() {
+    CurrentShotter = nullptr;
 }
-void CheckAttackRangeObject::Destroy() {
-    engine::Destroy(gameObject());
-}
-void CheckAttackRangeObject::OnPoolActivated() {}
-void CheckAttackRangeObject::OnPoolDeactivated() {}
 
 // ---- factories ----
 

@@ -1,7 +1,6 @@
 #pragma once
-// The two pooled object kinds of a battle and their factories. The projectile and the splash
-// sphere are filled in by the ranged-combat and skill-effect code; here they carry their pool
-// operations.
+// The two pooled object kinds of a battle and their factories. The projectile is filled in by the
+// ranged-combat code; the splash sphere's behaviour is in CheckAttackRangeObject.cpp.
 #include "battle/combat/ObjectPool.h"
 #include "battle/fsm/FSMController.h"
 #include "battle/units/UnitEnums.h"
@@ -22,13 +21,22 @@ public:
     engine::GameObject* SceneObject() override { return gameObject(); }
     EThrowable Type() const override { return _type; }
 
+    // The unit that fired this projectile, while it is out of the pool; a pooled projectile
+    // fired again names its new shooter.
+    FSMRef CurrentShotter;
+
 protected:
     EThrowable _type = EThrowable::None;
 };
 
-// A splash sphere: checks the units around a point once and strikes them.
-class CheckAttackRangeObject : public engine::Behaviour, public IPoolable<ECheckAttackRange> {
+// A splash sphere: armed at a struck unit, it strikes that unit's colleagues inside its radius
+// during one physics step and then returns to its pool.
+class CheckAttackRangeObject : public engine::Behaviour,
+                               public IMessageReciveFunct,
+                               public IPoolable<ECheckAttackRange> {
 public:
+    // Acts on ActivateSplashAttackMessage only.
+    void ReceiveMessage(Message& message) override;
     void Clear() override;
     void Load(ECheckAttackRange type) override;
     void Destroy() override;
@@ -37,8 +45,25 @@ public:
     engine::GameObject* SceneObject() override { return gameObject(); }
     ECheckAttackRange Type() const override { return _type; }
 
-protected:
+    void Init(ActivateSplashAttackMessage& message);
+    void OnPhysicsStep() override;
+    void OnTriggerEnter(engine::Collider* other) override;
+
     ECheckAttackRange _type = ECheckAttackRange::Basic;
+    float attakcDamage = 0;
+    // Set on the template; always a trigger.
+    engine::Ref<engine::SphereCollider> SplashRangeCollider;
+    // Made on the first activation and kept.
+    std::unique_ptr<BattleGame::MessagePool> _messagePool;
+    FSMRef _baseAttackObj;
+    // The struck unit at the centre.
+    FSMRef _baseTargetObj;
+    SkillPtr _skill;
+    // Physics steps seen since arming.
+    int callStack = 0;
+    std::function<FSMController*()> _maxHPColleageGetter;
+    // The originating hit's status fired: every victim receives it without a roll.
+    bool statusControllActivateFlag = false;
 };
 
 class ThrowbleObjectFactory : public PooledObjectFactory<EThrowable, ThrowbleObject> {

@@ -101,6 +101,8 @@ float ObjDataBase::RountToSecondDecimalPlace(float v) {
 
 FSMController* ObjDataBase::ProcessTargetChange(bool byCommander, FSMController* targetToFollow,
                                                 FSMController* originTarget) {
+    // A commander takes no orders from a commander, and keeps its records as they are.
+    if (byCommander && CommanderUnitFlag) return nullptr;
     TargetBeforeTargetChange = originTarget;
     TargetToFollow = nullptr;
     if (byCommander) {

@@ -64,6 +64,9 @@ public:
     void SkillInit();
     // Three decimals, halves to even (the name is historical).
     static float RountToSecondDecimalPlace(float v);
+    // A target order (a commander's, or a status effect's): records it and returns the unit to
+    // follow, or null when the order is refused (a commander's order to a commander, or to a unit
+    // already forced by its assassin role or a status effect).
     FSMController* ProcessTargetChange(bool byCommander, FSMController* targetToFollow, FSMController* originTarget);
 
 private:

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
+#include "engine/World.h"
 
 namespace engine {
 
@@ -26,18 +27,126 @@ std::map<std::string, std::shared_ptr<const Data>, std::less<>>& ControllerCache
     return c;
 }
 
+// Advances the active animators in search order (persistent area, then scenes in load order,
+// each depth first), as a search of the scene would list them, without walking every object:
+// it keeps the animators that are active and enabled, and each one's place in that order.
 class AnimatorUpdater final : public EngineSystem {
 public:
     bool registered = false;
+
+    void Add(Animator* a) {
+        for (const Entry& e : active_)
+            if (e.animator == a) return;
+        active_.push_back({a, {}});
+    }
+    void Remove(Animator* a) {
+        auto it = std::find_if(active_.begin(), active_.end(), [a](const Entry& e) { return e.animator == a; });
+        if (it != active_.end()) active_.erase(it);
+        // A pass under way skips it from now on.
+        for (std::vector<Animator*>* pass : passes_) std::replace(pass->begin(), pass->end(), a, static_cast<Animator*>(nullptr));
+    }
+
     void OnSystemsUpdate(float dt) override {
         if (dt <= 0) return;  // time scale 0 freezes animators: no time, no callbacks
-        for (Animator* a : FindObjectsOfType<Animator>()) a->Advance(dt);
+        bool inOrder = true;
+        for (size_t i = 0; i < active_.size(); ++i) {
+            Entry& e = active_[i];
+            if (!PlaceOf(*e.animator, e.place)) e.place.clear();  // not reached by a search: left out
+            if (i > 0 && !(active_[i - 1].place < e.place)) inOrder = false;
+        }
+        // Usually nothing moved since the last frame, and the list is still in order.
+        if (!inOrder)
+            std::sort(active_.begin(), active_.end(), [](const Entry& x, const Entry& y) { return x.place < y.place; });
+        // Animators activated by a callback of this pass wait for the next one.
+        std::vector<Animator*> pass = std::move(spare_);
+        pass.clear();
+        for (const Entry& e : active_)
+            if (!e.place.empty()) pass.push_back(e.animator);
+        passes_.push_back(&pass);
+        for (Animator* a : pass)
+            if (a) a->Advance(dt);
+        passes_.pop_back();
+        spare_ = std::move(pass);
     }
-    void OnShutdown() override { registered = false; }
+    void OnShutdown() override {
+        registered = false;
+        active_.clear();
+    }
+
+private:
+    struct Entry {
+        Animator* animator;
+        // Search position: scene rank, root index, then child index + 1 at each level down, then
+        // 0 and the component's index on its object (its components come before its children's).
+        std::vector<uint32_t> place;
+    };
+
+    // Index of `item` in `list`, trying the last known index first; -1 when absent.
+    template <class T>
+    static int IndexOf(const std::vector<T>& list, const T& item, int guess) {
+        if (guess >= 0 && guess < static_cast<int>(list.size()) && list[static_cast<size_t>(guess)] == item)
+            return guess;
+        auto it = std::find(list.begin(), list.end(), item);
+        return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    }
+
+    // The animator's search position; false when no search reaches its object.
+    bool PlaceOf(const Animator& a, std::vector<uint32_t>& place) {
+        std::swap(place, last_);  // keeps both buffers
+        const std::vector<uint32_t>& last = last_;
+        // Guesses from the last frame's position, read from the same end as they are filled.
+        auto guess = [&](size_t fromEnd) {
+            return fromEnd < last.size() ? static_cast<int>(last[last.size() - 1 - fromEnd]) : -1;
+        };
+        GameObject* go = a.gameObject();
+        const auto& components = go->components();
+        int index = -1;
+        int hint = guess(0);
+        if (hint >= 0 && hint < static_cast<int>(components.size()) && components[static_cast<size_t>(hint)].get() == &a)
+            index = hint;
+        for (size_t i = 0; index < 0 && i < components.size(); ++i)
+            if (components[i].get() == &a) index = static_cast<int>(i);
+        if (index < 0) return false;
+        place.clear();
+        reversed_.clear();
+        reversed_.push_back(static_cast<uint32_t>(index));
+        reversed_.push_back(0);
+        const Transform* t = go->transform();
+        for (const Transform* parent = t->parent(); parent; t = parent, parent = t->parent()) {
+            int i = IndexOf<Transform*>(parent->children(), const_cast<Transform*>(t),
+                                        guess(reversed_.size()) - 1);
+            if (i < 0) return false;
+            reversed_.push_back(static_cast<uint32_t>(i) + 1);
+        }
+        World& w = World::Get();
+        SceneData* scene = World::SceneDataOf(t->gameObject());
+        int rank = -1;
+        if (scene && scene == w.persistent.get()) rank = 0;
+        for (size_t i = 0; rank < 0 && scene && i < w.scenes.size(); ++i)
+            if (w.scenes[i].get() == scene) rank = static_cast<int>(i) + 1;
+        if (rank < 0) return false;
+        int root = IndexOf<GameObject*>(scene->roots, t->gameObject(), guess(reversed_.size()));
+        if (root < 0) return false;
+        reversed_.push_back(static_cast<uint32_t>(root));
+        reversed_.push_back(static_cast<uint32_t>(rank));
+        place.assign(reversed_.rbegin(), reversed_.rend());
+        return true;
+    }
+
+    std::vector<Entry> active_;
+    std::vector<std::vector<Animator*>*> passes_;
+    std::vector<Animator*> spare_;
+    std::vector<uint32_t> reversed_, last_;
 };
 
+// Never destroyed: animators may go after the end of the program's statics.
+AnimatorUpdater& Updater() {
+    static auto* u = new AnimatorUpdater();
+    return *u;
+}
+
 void EnsureUpdater() {
-    static AnimatorUpdater u;
+    AnimatorUpdater& u = Updater();
     if (!u.registered) {
         u.registered = true;
         Engine::AddSystem(&u);
@@ -299,7 +408,9 @@ struct Animator::Impl {
 };
 
 Animator::Animator() : impl_(std::make_unique<Impl>()) {}
-Animator::~Animator() = default;
+Animator::~Animator() {
+    Updater().Remove(this);
+}
 
 int Animator::StringToHash(std::string_view name) {
     // FNV-1a: stable across runs and platforms.
@@ -341,9 +452,11 @@ void Animator::OnCreated() {
 
 void Animator::OnActivated() {
     EnsureUpdater();
+    Updater().Add(this);
 }
 
 void Animator::OnDeactivated() {
+    Updater().Remove(this);
     // Like the engine the game was made for: a disabled animator starts over from its default
     // state and parameters when it comes back.
     auto& im = *impl_;

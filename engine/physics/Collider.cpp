@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Log.h"
@@ -51,6 +52,67 @@ Rigidbody* Collider::attachedRigidbody() const {
         if (state_) return state_->body;
     }
     return nullptr;
+}
+
+Bounds Collider::bounds() const {
+    if (!isActiveAndEnabled()) return Bounds();
+    const Transform* t = transform();
+    const Vector3 ls = t->lossyScale();
+    const Vector3 a{std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
+    const Quaternion rot = t->rotation();
+    const Vector3 pos = t->position();
+    // World point of a local offset, as the physics shape is placed: scaled, then rotated.
+    auto place = [&](const Vector3& local) { return pos + rot * Vector3::Scale(local, ls); };
+    // Extents of a box of local half sizes `half` once rotated.
+    auto rotatedExtents = [&](const Vector3& half) {
+        const Vector3 x = rot * Vector3{half.x, 0, 0};
+        const Vector3 y = rot * Vector3{0, half.y, 0};
+        const Vector3 z = rot * Vector3{0, 0, half.z};
+        return Vector3{std::fabs(x.x) + std::fabs(y.x) + std::fabs(z.x), std::fabs(x.y) + std::fabs(y.y) + std::fabs(z.y),
+                       std::fabs(x.z) + std::fabs(y.z) + std::fabs(z.z)};
+    };
+    Bounds b;
+    switch (kind_) {
+        case Kind::Sphere: {
+            const auto* sc = static_cast<const SphereCollider*>(this);
+            const float r = sc->radius() * std::max({a.x, a.y, a.z});
+            b.center = place(sc->center());
+            b.extents = Vector3{r, r, r};
+            break;
+        }
+        case Kind::Capsule: {
+            const auto* cc = static_cast<const CapsuleCollider*>(this);
+            const float r = cc->radius() * std::max(a.x, a.z);
+            const float halfSegment = std::max(0.0f, cc->height() * a.y * 0.5f - r);
+            const Vector3 axis = rot * Vector3::up;
+            b.center = place(cc->center());
+            b.extents = Vector3{std::fabs(axis.x) * halfSegment + r, std::fabs(axis.y) * halfSegment + r,
+                                std::fabs(axis.z) * halfSegment + r};
+            break;
+        }
+        case Kind::Box: {
+            const auto* bc = static_cast<const BoxCollider*>(this);
+            b.center = place(bc->center());
+            b.extents = rotatedExtents(Vector3::Scale(bc->size(), a) * 0.5f);
+            break;
+        }
+        case Kind::Mesh: {
+            const auto* mc = static_cast<const MeshCollider*>(this);
+            bool first = true;
+            for (int index : mc->indices()) {
+                const Vector3 w = place(mc->vertices()[static_cast<size_t>(index)]);
+                if (first) {
+                    b = Bounds(w, Vector3::zero);
+                    first = false;
+                } else {
+                    b.Encapsulate(w);
+                }
+            }
+            if (first) b = Bounds(pos, Vector3::zero);
+            break;
+        }
+    }
+    return b;
 }
 
 void Collider::MarkShapeChanged() {

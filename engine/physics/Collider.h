@@ -24,6 +24,9 @@ public:
     void SetTrigger(bool value);
     // The body this collider moves with (its own object's or an ancestor's), null when static.
     Rigidbody* attachedRigidbody() const;
+    // The world axis-aligned box around the shape at its transform's current pose (scaled as the
+    // physics shape is). Empty, at the origin, while the collider is disabled or inactive.
+    Bounds bounds() const;
 
     void OnActivated() override;
     void OnDeactivated() override;

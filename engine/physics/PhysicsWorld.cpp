@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "engine/physics/ProjectSettings.h"
 
 namespace engine {
@@ -67,6 +69,9 @@ class OverlapFilter final : public btOverlapFilterCallback {
 public:
     explicit OverlapFilter(const PhysicsWorld* w) : world_(w) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // The layer matrix first, from the proxies alone: they carry their object's layer bits as
+        // the group and the layers it meets as the mask.
+        if (!(p0->m_collisionFilterMask & p1->m_collisionFilterGroup)) return false;
         return world_->PairAllowed(static_cast<const btCollisionObject*>(p0->m_clientObject),
                                    static_cast<const btCollisionObject*>(p1->m_clientObject));
     }
@@ -79,12 +84,23 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
     return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-// Calls fn on every component of the collider's object. Components added by a callback wait for
-// the next delivery; one removed by a callback is skipped.
+// Whether some component of the object has the stay callback `hook` of its own (the base no-op
+// clears the component's flag the first time it runs, so such components are skipped afterwards).
+bool HearsStay(const GameObject* go, uint8_t hook) {
+    for (auto& c : go->components())
+        if (ComponentAccess::Hooks(c.get()) & hook) return true;
+    return false;
+}
+
+// Calls fn on every component of the collider's object (with a stay `hook`: on those that hear
+// it). Components added by a callback wait for the next delivery; one removed by a callback is
+// skipped.
 template <class Fn>
-void SendToObject(Collider* self, const Ref<Collider>& other, std::vector<Component*>& scratch, Fn&& fn) {
+void SendToObject(Collider* self, const Ref<Collider>& other, std::vector<Component*>& scratch, uint8_t hook,
+                  Fn&& fn) {
     GameObject* go = self->gameObject();
     if (!go || !go->activeInHierarchy()) return;
+    if (hook && !HearsStay(go, hook)) return;
     scratch.clear();
     for (auto& c : go->components()) scratch.push_back(c.get());
     const size_t count = scratch.size();
@@ -100,6 +116,7 @@ void SendToObject(Collider* self, const Ref<Collider>& other, std::vector<Compon
                 std::none_of(now.begin(), now.end(), [c](auto& p) { return p.get() == c; }))
                 continue;
         }
+        if (hook && !(ComponentAccess::Hooks(c) & hook)) continue;
         fn(c);
     }
 }
@@ -116,7 +133,6 @@ struct PhysicsWorld::DeliveryBuffers {
         uint64_t key;
         Collider* a;  // lower serial
         Collider* b;
-        uint32_t order;  // discovery order, so equal keys keep it
         int32_t point;   // index in `points` (solid pairs only), else -1
         bool trigger;
     };
@@ -126,13 +142,39 @@ struct PhysicsWorld::DeliveryBuffers {
         Phase phase;
         uint32_t first = 0, last = 0;  // contact range in `touches`
     };
-    std::vector<Touch> touches;
+    std::vector<Touch> touches, spare;  // spare: the other half of the sort
     std::vector<ContactPoint> points;  // seen from a
     std::vector<Event> events;
     std::vector<Pair> old;
     std::vector<Component*> components;
     Collision collision;
 };
+
+namespace {
+
+// Sorts by key, equal keys in their present order: a stable radix sort byte by byte that skips the
+// bytes every key shares (the serials in a key are small, so most of its bytes are).
+template <class T>
+void SortByKey(std::vector<T>& items, std::vector<T>& spare) {
+    uint64_t some = 0, every = ~uint64_t{0};
+    for (const T& t : items) {
+        some |= t.key;
+        every &= t.key;
+    }
+    const uint64_t varying = some & ~every;
+    spare.resize(items.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((varying >> shift) & 0xFF) == 0) continue;
+        size_t start[256] = {};
+        for (const T& t : items) ++start[(t.key >> shift) & 0xFF];
+        size_t sum = 0;
+        for (size_t& n : start) sum += std::exchange(n, sum);
+        for (const T& t : items) spare[start[(t.key >> shift) & 0xFF]++] = t;
+        items.swap(spare);
+    }
+}
+
+}  // namespace
 
 // ---- set-up ----
 
@@ -151,7 +193,8 @@ PhysicsWorld* PhysicsWorld::Existing() {
 PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    triggerPairs_ = InstallTriggerPairAlgorithm(*dispatcher_, *config_);
+    broadphase_ = std::make_unique<LayerBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
@@ -454,7 +497,7 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
         o->forceActivationState(DISABLE_DEACTIVATION);
         btTransform pose = PoseOf(c->transform()) * s.offset;
         o->setWorldTransform(Usable(pose) ? pose : btTransform::getIdentity());
-        world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        world_->addCollisionObject(o, static_cast<int>(s.proxy.layers), static_cast<int>(s.proxy.meets));
         s.inWorld = true;
     }
     s.dirty = false;
@@ -517,7 +560,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
     }
     ApplyConstraints(b);
     s.dampingStep = -1;
-    world_->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world_->addRigidBody(rb, static_cast<int>(s.layers), static_cast<int>(s.meets));
     ApplyGravity(b);
     s.inWorld = true;
     s.dirty = false;
@@ -764,7 +807,6 @@ void PhysicsWorld::DeliverContacts() {
             t.a = swap ? c1 : c0;
             t.b = swap ? c0 : c1;
             t.key = PairKey(t.a->serial_, t.b->serial_);
-            t.order = static_cast<uint32_t>(touches.size());
             t.trigger = trigger;
             t.point = -1;
             if (!trigger) {
@@ -783,9 +825,7 @@ void PhysicsWorld::DeliverContacts() {
             if (trigger) break;  // one point tells a trigger pair it overlaps
         }
     }
-    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
-        return x.key != y.key ? x.key < y.key : x.order < y.order;
-    });
+    SortByKey(touches, buf.spare);
 
     // Merge with the pairs of the last step: new keys enter, kept ones stay, missing ones exit.
     // Both lists are in key order, so the events come out in key order too.
@@ -829,6 +869,10 @@ void PhysicsWorld::DeliverContacts() {
     std::vector<Component*>& scratch = buf.components;
     Collision& col = buf.collision;
     for (const Event& e : events) {
+        // Stays are the bulk of the events, and few components listen to them.
+        const uint8_t hook = e.phase != Phase::Stay ? 0
+                             : e.pair->trigger      ? ComponentAccess::kTriggerStay
+                                                    : ComponentAccess::kCollisionStay;
         for (int side = 0; side < 2; ++side) {
             Collider* self = side == 0 ? e.pair->a.get() : e.pair->b.get();
             const Ref<Collider>& otherRef = side == 0 ? e.pair->b : e.pair->a;
@@ -836,8 +880,9 @@ void PhysicsWorld::DeliverContacts() {
             // Only enabled colliders on active objects hear about a pair, and only while the
             // other collider still exists.
             if (!self || !other || !self->state_) continue;
+            if (hook && !HearsStay(self->gameObject(), hook)) continue;
             if (e.pair->trigger) {
-                SendToObject(self, otherRef, scratch, [&](Component* c) {
+                SendToObject(self, otherRef, scratch, hook, [&](Component* c) {
                     if (e.phase == Phase::Enter)
                         c->OnTriggerEnter(other);
                     else if (e.phase == Phase::Stay)
@@ -864,7 +909,7 @@ void PhysicsWorld::DeliverContacts() {
                     col.contacts.push_back(p);
                 }
             }
-            SendToObject(self, otherRef, scratch, [&](Component* c) {
+            SendToObject(self, otherRef, scratch, hook, [&](Component* c) {
                 if (e.phase == Phase::Enter)
                     c->OnCollisionEnter(col);
                 else if (e.phase == Phase::Stay)
@@ -881,15 +926,8 @@ void PhysicsWorld::DeliverContacts() {
 }
 
 float PhysicsWorld::ReachFrom(const btVector3& origin) const {
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    bool any = false;
-    for (int i = 0; i < 2; ++i)
-        if (const btDbvtNode* root = broadphase_->m_sets[i].m_root) {
-            lo.setMin(root->volume.Mins());
-            hi.setMax(root->volume.Maxs());
-            any = true;
-        }
-    if (!any) return 0;
+    btVector3 lo, hi;
+    if (!broadphase_->Bounds(lo, hi)) return 0;
     btVector3 far(std::max(std::fabs(lo.x() - origin.x()), std::fabs(hi.x() - origin.x())),
                   std::max(std::fabs(lo.y() - origin.y()), std::fabs(hi.y() - origin.y())),
                   std::max(std::fabs(lo.z() - origin.z()), std::fabs(hi.z() - origin.z())));

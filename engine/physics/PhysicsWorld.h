@@ -5,8 +5,11 @@
 // Layout: every Rigidbody is one btRigidBody whose compound shape holds the solid colliders
 // attached to it. Every other collider (triggers, static colliders, meshes) is its own
 // btCollisionObject placed from its transform before each step. Pairs are filtered in the
-// broadphase by the layer matrix and the body rules, and per compound child by layer; any change
-// that affects filtering takes the object out of the Bullet world, and the next flush puts it back.
+// broadphase by the layer matrix (each Bullet proxy carries its layer bits as filter group and the
+// layers they meet as mask; see LayerBroadphase.h) and the body rules, and per compound child by
+// layer; any change that affects filtering takes the object out of the Bullet world, and the next
+// flush puts it back. Trigger pairs of whole spheres and capsules get an exact overlap test of
+// their own (TriggerPairAlgorithm.h).
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -17,7 +20,9 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerBroadphase.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriggerPairAlgorithm.h"
 
 namespace engine {
 
@@ -129,8 +134,9 @@ private:
     void DeliverContacts();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> triggerPairs_;  // outlive the dispatcher
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<LayerBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;

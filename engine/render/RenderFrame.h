@@ -26,6 +26,10 @@ struct RenderFrame {
     Matrix4x4 view, projection;
     Vector3 cameraPosition, cameraRight, cameraUp;
     Color background;
+    // Flat shading: ambient + (1 - ambient) * max(0, n . toLight) * lightColor, per channel.
+    Vector3 toLight;   // unit vector towards the light
+    Color lightColor;  // colour times intensity; black when every light is off
+    float ambient = 0;
     std::vector<DrawItem> items;
     std::vector<BillboardItem> billboards;  // sorted far to near
 };
@@ -38,9 +42,13 @@ RenderFrame CollectFrame(const Camera& camera, float aspect);
 // that colour's alpha, so teams read at a glance and a fading team colour shows.
 Color DrawColor(const class Material* material);
 
-// Light of the flat shading: a sun from the upper left front, plus ambient.
+// Light of the flat shading when no scene holds a Light: a white sun from the upper left front,
+// plus ambient.
 inline constexpr Vector3 kSunDirection{-0.4f, -0.8f, 0.45f};
 inline constexpr float kAmbient = 0.45f;
+
+// The shade of a face with unit normal n (facing the viewer) under the frame's light, per channel.
+Color ShadeFace(const RenderFrame& frame, const Vector3& n);
 
 class RenderBackend {
 public:

@@ -4,6 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Presentation.h"
 #include "engine/render/Renderer.h"
 
@@ -25,6 +26,9 @@ void RegisterRenderTypes() {
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("cullingMask", &Camera::cullingMask)
         .Field("depth", &Camera::depth);
+    TypeRegistry::Component<Light>("engine.Light")
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity);
 }
 
 void RegisterPresentationTypes() {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Renderer.h"
 
@@ -31,6 +32,18 @@ RenderFrame CollectFrame(const Camera& camera, float aspect) {
     f.cameraRight = ct->right();
     f.cameraUp = ct->up();
     f.background = camera.backgroundColor;
+    f.ambient = kAmbient;
+    f.toLight = (-kSunDirection).normalized();
+    f.lightColor = Color::white;
+    if (Light::count() > 0) {
+        if (const Light* light = FindObjectOfType<Light>()) {
+            f.toLight = -light->transform()->forward();
+            const Color& c = light->color;
+            f.lightColor = {c.r * light->intensity, c.g * light->intensity, c.b * light->intensity, 1};
+        } else {
+            f.lightColor = Color::black;
+        }
+    }
     for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
         if (!r->isVisibleOnLayer(camera.cullingMask)) continue;
         auto mesh = r->mesh();
@@ -53,6 +66,12 @@ RenderFrame CollectFrame(const Camera& camera, float aspect) {
                                 Vector3::Dot(b.position - f.cameraPosition, fwd);
                      });
     return f;
+}
+
+Color ShadeFace(const RenderFrame& frame, const Vector3& n) {
+    float d = (1.0f - frame.ambient) * std::max(0.0f, Vector3::Dot(n, frame.toLight));
+    return {frame.ambient + d * frame.lightColor.r, frame.ambient + d * frame.lightColor.g,
+            frame.ambient + d * frame.lightColor.b, 1};
 }
 
 namespace {
@@ -92,8 +111,6 @@ void RasterizeFrame(const RenderFrame& frame, ImageBuffer& target) {
     }
     std::vector<float> depth(static_cast<size_t>(W) * H, 1.0f);
     const Matrix4x4 viewProj = frame.projection * frame.view;
-    const Vector3 sun = (-kSunDirection).normalized();
-
     for (const DrawItem& item : frame.items) {
         const Mesh& mesh = *item.mesh;
         const Matrix4x4 mvp = viewProj * item.model;
@@ -107,8 +124,9 @@ void RasterizeFrame(const RenderFrame& frame, ImageBuffer& target) {
             }
             Vector3 n = Vector3::Cross(w[1] - w[0], w[2] - w[0]).normalized();
             if (Vector3::Dot(n, frame.cameraPosition - w[0]) < 0) n = -n;
-            float light = kAmbient + (1.0f - kAmbient) * std::max(0.0f, Vector3::Dot(n, sun));
-            Color32 c = ToColor32({item.color.r * light, item.color.g * light, item.color.b * light, 1});
+            Color light = ShadeFace(frame, n);
+            Color32 c =
+                ToColor32({item.color.r * light.r, item.color.g * light.g, item.color.b * light.b, 1});
             std::vector<Vector4> poly = ClipNear(clip);
             if (poly.size() < 3) continue;
             std::vector<Vector3> s(poly.size());

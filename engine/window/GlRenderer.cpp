@@ -43,6 +43,7 @@ const char* kMeshFs = R"(#version 330 core
 in vec3 vWorld;
 uniform vec3 uColor;
 uniform vec3 uSun;
+uniform vec3 uLight;
 uniform vec3 uCam;
 uniform float uAmbient;
 out vec4 oColor;
@@ -50,7 +51,7 @@ void main() {
     // Flat shading from the screen-space derivatives: one normal per face, facing the viewer.
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (dot(n, uCam - vWorld) < 0.0) n = -n;
-    float l = uAmbient + (1.0 - uAmbient) * max(0.0, dot(n, uSun));
+    vec3 l = vec3(uAmbient) + (1.0 - uAmbient) * max(0.0, dot(n, uSun)) * uLight;
     oColor = vec4(uColor * l, 1.0);
 })";
 const char* kSpriteVs = R"(#version 330 core
@@ -238,7 +239,7 @@ void GlRenderer::DrawFrame(const RenderFrame& f, int x, int y, int w, int h, boo
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_BLEND);
     const Matrix4x4 vp = f.projection * f.view;
-    const Vector3 sun = (-kSunDirection).normalized();
+    const Vector3 sun = f.toLight;
     gl::UseProgram(meshProgram_);
     GLint uMVP = gl::GetUniformLocation(meshProgram_, "uMVP"),
           uModel = gl::GetUniformLocation(meshProgram_, "uModel");
@@ -246,7 +247,9 @@ void GlRenderer::DrawFrame(const RenderFrame& f, int x, int y, int w, int h, boo
     gl::Uniform3f(gl::GetUniformLocation(meshProgram_, "uSun"), sun.x, sun.y, sun.z);
     gl::Uniform3f(gl::GetUniformLocation(meshProgram_, "uCam"), f.cameraPosition.x, f.cameraPosition.y,
                   f.cameraPosition.z);
-    gl::Uniform1f(gl::GetUniformLocation(meshProgram_, "uAmbient"), kAmbient);
+    gl::Uniform3f(gl::GetUniformLocation(meshProgram_, "uLight"), f.lightColor.r, f.lightColor.g,
+                  f.lightColor.b);
+    gl::Uniform1f(gl::GetUniformLocation(meshProgram_, "uAmbient"), f.ambient);
     for (const DrawItem& item : f.items) {
         const GpuMesh& g = MeshOf(item.mesh);
         Matrix4x4 mvp = vp * item.model;

@@ -265,6 +265,70 @@ TEST_F(ContentCheckTest, ModelTemplatesHaveTheirParts) {
     engine::Engine::Shutdown();
 }
 
+// Every unit has a bare model for the portraits, in "Graphics/Character/Heroic" when the lobby lists
+// it (a UI_UnitTable row) and in ".../Monsters" otherwise, and nothing else is in those folders:
+// the root named after the model with a body, a "Head" below it, and the very mesh parts of the
+// unit template's "Model" (one description makes both).
+TEST_F(ContentCheckTest, PortraitModelsAreTheUnitsModels) {
+    if (!fs::is_directory(kResources / "Graphics" / "Character"))
+        GTEST_SKIP() << "no portrait models in resources/ yet";
+    BattleGame::RegisterBattleTypes();
+    engine::Engine::Init();
+    std::map<std::string, std::set<std::string>> folders;
+    for (const UnitTable& u : UnitTable::dicTable) {
+        const std::string model = u.ModelTemplate.substr(u.ModelTemplate.rfind('/') + 1);
+        const std::string folder =
+            std::string("Graphics/Character/") + (UI_UnitTable::Get(u.TID) ? "Heroic" : "Monsters");
+        const std::string path = folder + "/" + model;
+        folders[folder].insert(path);
+        SCOPED_TRACE(path);
+        engine::LogCapture log;
+        auto tpl = engine::Resources::LoadTemplate(path);
+        ASSERT_TRUE(tpl);
+        EXPECT_EQ(tpl->name(), model);
+        engine::GameObject* root = engine::Instantiate(*tpl);
+        auto unitTpl = engine::Resources::LoadTemplate(u.ModelTemplate);
+        ASSERT_TRUE(unitTpl);
+        engine::GameObject* unit = engine::Instantiate(*unitTpl);
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(unit, nullptr);
+        for (const auto& [level, line] : log.lines()) EXPECT_NE(level, engine::LogLevel::Error) << line;
+        EXPECT_NE(root->GetComponent<engine::Rigidbody>(), nullptr);
+        engine::Transform* head = root->transform()->FindDeep("Head");
+        ASSERT_NE(head, nullptr);
+        EXPECT_NE(head, root->transform());
+        engine::Transform* unitModel = unit->transform()->Find("Model");
+        ASSERT_NE(unitModel, nullptr);
+        EXPECT_NE(unitModel->Find("Head"), nullptr) << "the lobby camera follows the unit's head";
+        auto meshes = root->GetComponentsInChildren<engine::MeshRenderer>(true);
+        ASSERT_FALSE(meshes.empty());
+        for (engine::MeshRenderer* mesh : meshes) {
+            std::string part = mesh->gameObject()->name();
+            for (auto* t = mesh->transform()->parent(); t != root->transform(); t = t->parent())
+                part = t->name() + "/" + part;
+            SCOPED_TRACE(part);
+            EXPECT_TRUE(mesh->sharedMaterial() && mesh->sharedMaterial()->HasProperty("_Color"));
+            engine::Transform* same = unitModel->Find(part);
+            ASSERT_NE(same, nullptr) << "not in the unit template";
+            auto* twin = same->GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(twin, nullptr);
+            EXPECT_EQ(twin->meshName, mesh->meshName);
+            EXPECT_EQ(twin->materialPaths, mesh->materialPaths);
+            EXPECT_EQ(twin->kind(), mesh->kind());
+            EXPECT_EQ(same->localPosition(), mesh->transform()->localPosition());
+            EXPECT_EQ(same->localScale(), mesh->transform()->localScale());
+        }
+        engine::DestroyImmediate(root);
+        engine::DestroyImmediate(unit);
+    }
+    EXPECT_EQ(folders["Graphics/Character/Heroic"].size(), UI_UnitTable::dicTable.size());
+    for (const auto& [folder, models] : folders) {
+        const auto listed = engine::Resources::List(folder, ".prefab");
+        EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), models) << folder;
+    }
+    engine::Engine::Shutdown();
+}
+
 // The units' animator controllers: the five triggers from any state (only the attack also to
 // itself), the attack's hit frame by 0.45 s and its clip within the shortest cool time of every
 // unit using it (highest level, every statue's attack-speed buff for a player unit), the two

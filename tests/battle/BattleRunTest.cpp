@@ -1,6 +1,7 @@
 // End to end through the packaged content: the test stage starts its battle with both camps
-// built from their templates, one commander each and the zone-listed units held back; units from
-// templates on a code-built field settle an empty camp once.
+// built from their templates, one commander each and the zone-listed units held back, and fights
+// it to one end; units from templates on a code-built field settle an empty camp once.
+#include <algorithm>
 #include <set>
 
 #include "BattleFixture.h"
@@ -16,7 +17,7 @@ std::vector<std::string> Names(const std::vector<CharacterFSMController*>& units
     return out;
 }
 
-TEST_F(BattleRunTest, TestStageStartsFiveAgainstFiveWithOneCommanderEachAndItsZonesHolding) {
+TEST_F(BattleRunTest, TestStageStartsFiveAgainstFiveWithCommandersAndHeldZonesThenFightsToOneEnd) {
     LoadScene("BattleTest");
     FieldInfoForTest* field = StartBattle();
     const auto player = Living(field->PlayerCamp);
@@ -45,15 +46,31 @@ TEST_F(BattleRunTest, TestStageStartsFiveAgainstFiveWithOneCommanderEachAndItsZo
         EXPECT_EQ(static_cast<bool>(unit->TriggerHub), held.count(name) == 1) << name;
     }
 
-    // Units do not act yet: ten seconds later nothing has changed and nothing is decided.
+    // Ten seconds in, the camps have met and both have taken hits; within the next minute the
+    // battle settles once, one camp wholly dead and the other with a living unit, standing idle.
     StepSeconds(10);
-    EXPECT_TRUE(EndEvents().empty());
-    EXPECT_FALSE(field->BattleEndFalg());
-    for (auto* unit : Living(field->AllUnitCamp)) {
-        EXPECT_FALSE(unit->ObjDataBaseProperty.DeadFlag) << unit->gameObject()->name();
-        EXPECT_EQ(unit->EnumOFCurrentState,
-                  held.count(unit->gameObject()->name()) ? EState::TriggeredIdleState : EState::MoveToEnemy);
+    auto wounded = [](const std::vector<CharacterFSMController*>& camp) {
+        return std::any_of(camp.begin(), camp.end(), [](CharacterFSMController* u) {
+            return u->ObjDataBaseProperty.CurrentHP < u->ObjDataBaseProperty.MaxHP;
+        });
+    };
+    EXPECT_TRUE(wounded(player));
+    EXPECT_TRUE(wounded(enemy));
+    for (int frame = 0; frame < 60 * 60 && EndEvents().empty(); ++frame) Step();
+    StepSeconds(6);
+    ASSERT_EQ(EndEvents().size(), 1u);
+    const bool playerWon = EndEvents().front();
+    EXPECT_EQ(field->PlayerWinFlag, playerWon);
+    EXPECT_EQ(field->EnemyWinFlag, !playerWon);
+    for (auto* unit : playerWon ? enemy : player)
+        EXPECT_TRUE(unit->ObjDataBaseProperty.DeadFlag) << unit->gameObject()->name();
+    int standing = 0;
+    for (auto* unit : playerWon ? player : enemy) {
+        if (unit->ObjDataBaseProperty.DeadFlag) continue;
+        ++standing;
+        EXPECT_EQ(unit->EnumOFCurrentState, EState::Idle) << unit->gameObject()->name();
     }
+    EXPECT_GT(standing, 0);
 }
 
 // The enemy camp's level comes from the scene (3), the player camp's from the save record.

@@ -138,4 +138,36 @@ TEST(LogTest, ForLogEscapesBinaryAndCapsLength) {
     for (const Case& c : cases) EXPECT_EQ(engine::ForLog(c.text), c.logged) << c.what;
 }
 
+// A frame of its own, so the test knows what the first frame of the stack is.
+[[gnu::noinline]] std::string StackFromHelper(int skipFrames) {
+    std::string stack = engine::CallStack(skipFrames);
+    asm volatile("");  // keeps the call from becoming a jump
+    return stack;
+}
+
+std::vector<std::string> Frames(const std::string& stack) {
+    std::vector<std::string> frames;
+    for (size_t at = 0;;) {
+        const size_t end = stack.find(" < ", at);
+        frames.push_back(stack.substr(at, end - at));
+        if (end == std::string::npos) return frames;
+        at = end + 3;
+    }
+}
+
+TEST(LogTest, CallStackIsOneLineStartingAtTheCaller) {
+    const std::string all = StackFromHelper(0);
+    EXPECT_EQ(all.find('\n'), std::string::npos);
+    const std::vector<std::string> full = Frames(all);
+    // Skipping one frame leaves off the helper: the test's frame comes first (called from another
+    // place, so it differs), then the same callers.
+    const std::vector<std::string> skipped = Frames(StackFromHelper(1));
+    ASSERT_GE(full.size(), 4u);
+    ASSERT_GE(skipped.size(), 3u);
+    EXPECT_NE(full[1], skipped[0]);
+    EXPECT_EQ(full[2], skipped[1]);
+    EXPECT_EQ(full[3], skipped[2]);
+    EXPECT_EQ(engine::CallStack(1000), "");
+}
+
 }  // namespace

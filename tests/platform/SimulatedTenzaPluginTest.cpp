@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        EXPECT_EQ(a["Response"]["return_code"], 1);
                                        EXPECT_EQ(a["Response"]["game_account_no"], kAccount);
                                        EXPECT_EQ(p.CallStaticString("getLastLoginProvider", {}), "GUEST");
+                                       EXPECT_EQ(p.CallStaticInt("getPlayGameService", {}), 1);
                                    }},
                       ScenarioCase{"NoNetwork", TenzaPluginScenario::NoNetwork, 100105, nullptr},
                       ScenarioCase{"AuthFailed", TenzaPluginScenario::AuthFailed, 1,
@@ -150,6 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    }},
                       ScenarioCase{"GamesServiceNotUsed", TenzaPluginScenario::GamesServiceNotUsed, 1,
                                    [](SimulatedPluginTest& t, SimulatedTenzaPlugin& p) {
+                                       EXPECT_EQ(p.CallStaticInt("getPlayGameService", {}), 0);
+                                       // An accepted login does not change the player's choice.
+                                       EXPECT_EQ(t.Ask("login", {S("PTN010")}).Json()["ResultCode"], 1);
                                        EXPECT_EQ(p.CallStaticInt("getPlayGameService", {}), 0);
                                        EXPECT_EQ(t.Ask("connectPlayGameService").Json()["ResultCode"],
                                                  100601);
@@ -222,7 +226,14 @@ TEST_F(SimulatedPluginTest, LoginStateAndAccountChecks) {
 TEST_F(SimulatedPluginTest, GamesServiceConnection) {
     Make();
     Initialize();
+    // Unknown until a login is accepted; a refused login leaves it unknown.
     EXPECT_EQ(plugin_->CallStaticInt("getPlayGameService", {}), -1);
+    plugin_->SetScenario(TenzaPluginScenario::AuthFailed);
+    EXPECT_EQ(Ask("login", {S("PTN010")}).Json()["ResultCode"], 100201);
+    EXPECT_EQ(plugin_->CallStaticInt("getPlayGameService", {}), -1);
+    plugin_->SetScenario(TenzaPluginScenario::Success);
+    EXPECT_EQ(Ask("login", {S("PTN010")}).Json()["ResultCode"], 1);
+    EXPECT_EQ(plugin_->CallStaticInt("getPlayGameService", {}), 1);
     EXPECT_EQ(Ask("loadAchievements").Json()["ResultCode"], 100602);
     EXPECT_EQ(Ask("connectPlayGameService").Json()["ResultCode"], 1);
     EXPECT_TRUE(plugin_->CallStaticBool("isConnectedPlayGameService", {}));

@@ -148,6 +148,8 @@ TEST_F(PhysicsTest, LayerMatrixFiltersPairs) {
         {19, 20, false},                   // attack spheres of two units
         {19, 19, false}, {12, 19, false},  // projectiles pass attack spheres
         {16, 17, false},                   // the generated ground is not a sense
+        {13, 17, false}, {14, 18, false},  // no handler reads a unit's body capsule against a fuselage
+        {13, 14, true},                    // body capsules of two camps (knock-back contacts)
         {9, 0, false},                     // attack effects are visuals
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PresentFixture.h"
@@ -39,6 +40,16 @@ public:
     }
 };
 
+// Notes which object's clip passed its step event; may destroy another object on the way.
+class NamedReceiver : public Component {
+public:
+    GameObject* victim = nullptr;
+    void OnStep(int) {
+        gTrace.push_back(name());
+        if (victim) DestroyImmediate(std::exchange(victim, nullptr));
+    }
+};
+
 int Count(const std::string& what) {
     int n = 0;
     for (auto& s : gTrace) n += s == what;
@@ -53,6 +64,7 @@ protected:
         TypeRegistry::Component<EventReceiver>("Test.EventReceiver")
             .Method("OnStep", &EventReceiver::OnStep)
             .Method("OnHit", &EventReceiver::OnHit);
+        TypeRegistry::Component<NamedReceiver>("Test.NamedReceiver").Method("OnStep", &NamedReceiver::OnStep);
         StateMachineBehaviour::Register<Recorder>("Test.Recorder");
         go = GameObject::Create("Unit");
         receiver = go->AddComponent<EventReceiver>();
@@ -174,6 +186,42 @@ TEST_F(PresentAnimator, BadControllersAndUnknownNamesLogAndFallBack) {
     EXPECT_TRUE(log.Contains("NoSuchTrigger"));
     EXPECT_TRUE(log.Contains("NoSuchState"));
     EXPECT_TRUE(log.Contains("Nowhere"));
+}
+
+// Animators advance in the order a search of the scene lists them, not the order they became
+// active; inactive, disabled and destroyed ones are left out, and come back from the start.
+TEST_F(PresentAnimator, ActiveAnimatorsAdvanceInSearchOrder) {
+    Time::SetMaximumDeltaTime(10.0f);
+    go->SetActive(false);
+    auto make = [](const std::string& name, GameObject* parent) {
+        GameObject* g = GameObject::Create(name, parent ? parent->transform() : nullptr);
+        g->AddComponent<NamedReceiver>();
+        g->AddComponent<Animator>()->SetController(AnimatorControllerData::Load("Animators/Unit"));
+        return g;
+    };
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* x = make("X", nullptr);
+    GameObject* c = make("C", holder);  // active after X, found before it
+    // Each pass is one second of Idle: one step event per animator.
+    auto pass = [] {
+        gTrace.clear();
+        Engine::Step(1.0f);
+        return gTrace;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(pass(), (Names{"C", "X"}));
+    x->transform()->SetAsFirstSibling();
+    EXPECT_EQ(pass(), (Names{"X", "C"}));
+    x->SetActive(false);
+    c->GetComponent<Animator>()->SetEnabled(false);
+    EXPECT_EQ(pass(), Names{});
+    x->SetActive(true);
+    c->GetComponent<Animator>()->SetEnabled(true);
+    EXPECT_EQ(pass(), (Names{"X", "C"}));
+    // X's event destroys C before C's turn in the same pass.
+    x->GetComponent<NamedReceiver>()->victim = c;
+    EXPECT_EQ(pass(), (Names{"X"}));
+    EXPECT_EQ(pass(), (Names{"X"}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "PresentFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/Renderer.h"
 
 using namespace engine;
@@ -102,6 +104,51 @@ TEST_F(PresentCamera, RendersIntoAnImageHeadless) {
     EXPECT_EQ(cam->targetTexture->image().GetPixel(150, 50).r, 0);
     ImageBuffer part = cam->targetTexture->ReadPixels({190, 90, 50, 50});
     EXPECT_EQ(part.width(), 10);
+}
+
+// A scene's light replaces the fixed sun; with every light off only the ambient term is left.
+TEST_F(PresentCamera, LightsReplaceTheSunAndAllOffLeaveAmbient) {
+    Camera* cam = MakeCamera();
+    auto* box = GameObject::Create("Box")->AddComponent<MeshRenderer>();
+    box->SetMesh(Mesh::Primitive(PrimitiveType::Cube));
+    auto white = std::make_shared<Material>("White");
+    white->SetColor(Color::white);
+    box->SetSharedMaterial(white);
+    // The lit face looks along -z, at the camera.
+    const float sun = kAmbient + (1 - kAmbient) * Vector3::Dot((-kSunDirection).normalized(), Vector3::back);
+    enum class Lamp { None, On, Off, Hidden };
+    struct Case {
+        const char* what;
+        Lamp lamp;
+        Color color;
+        float intensity;
+        Vector3 lit;  // expected shade per channel
+    } cases[] = {
+        {"no light: the sun", Lamp::None, Color::white, 1, {sun, sun, sun}},
+        {"a white light head on", Lamp::On, Color::white, 1, {1, 1, 1}},
+        {"a red light", Lamp::On, Color::red, 1, {1, 0.45f, 0.45f}},
+        {"half intensity", Lamp::On, Color::white, 0.5f, {0.725f, 0.725f, 0.725f}},
+        {"the light disabled", Lamp::Off, Color::white, 1, {0.45f, 0.45f, 0.45f}},
+        {"the light's object hidden", Lamp::Hidden, Color::white, 1, {0.45f, 0.45f, 0.45f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* lamp = nullptr;
+        if (c.lamp != Lamp::None) {
+            lamp = GameObject::Create("Lamp");
+            auto* light = lamp->AddComponent<Light>();  // shines along +z, onto the face
+            light->color = c.color;
+            light->intensity = c.intensity;
+            if (c.lamp == Lamp::Off) light->SetEnabled(false);
+            if (c.lamp == Lamp::Hidden) lamp->SetActive(false);
+        }
+        cam->Render();
+        Color32 at = cam->targetTexture->image().GetPixel(100, 50);
+        EXPECT_NEAR(at.r, c.lit.x * 255, 1.5f);
+        EXPECT_NEAR(at.g, c.lit.y * 255, 1.5f);
+        EXPECT_NEAR(at.b, c.lit.z * 255, 1.5f);
+        if (lamp) DestroyImmediate(lamp);
+    }
 }
 
 }  // namespace
