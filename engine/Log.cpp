@@ -98,14 +98,22 @@ std::string ForLog(std::string_view text) {
 
 std::string CallStack(int skipFrames) {
     constexpr int kShown = 10;
-    const int skip = 1 + (skipFrames > 0 ? skipFrames : 0);  // this function's own frame first
-    if (skip > 64) return {};
-    void* frames[64 + kShown];
-    const int n = backtrace(frames, skip + kShown);
+    constexpr int kMaxSkipped = 64;
+    const int skip = skipFrames > 0 ? skipFrames : 0;
+    if (skip > kMaxSkipped) return {};
+    void* frames[kMaxSkipped + kShown + 4];
+    const int n = backtrace(frames, skip + kShown + 4);
+    // The caller's frame is the one this function returns to; counting from it stays right when a
+    // sanitizer's wrapper of backtrace adds frames of its own in front.
+    void* const caller = __builtin_return_address(0);
+    int first = 1;
+    for (int i = 0; i < n && i < 4; ++i)
+        if (frames[i] == caller) first = i;
+    first += skip;
     char** symbols = backtrace_symbols(frames, n);
     std::string out;
     if (!symbols) return out;
-    for (int i = skip; i < n; ++i) {
+    for (int i = first; i < n && i < first + kShown; ++i) {
         if (!out.empty()) out += " < ";
         out += symbols[i];
     }

@@ -26,6 +26,11 @@ public:
     engine::Ref<engine::SphereCollider> SphereTargetCollider;
 };
 
+// The middle of a body capsule: its object's position raised by half its height.
+inline engine::Vector3 CapsuleMiddle(const engine::CapsuleCollider& capsule) {
+    return capsule.transform()->position() + engine::Vector3::up * (capsule.height() * 0.5f);
+}
+
 class TriggerToFSM : public engine::Behaviour {
 public:
     void Init(CharacterFSMController* characterFSM);

@@ -3,6 +3,9 @@
 #include <map>
 #include <string>
 
+#include "battle/units/UnitEnums.h"
+#include "engine/physics/Physics.h"
+
 namespace BattleGame {
 
 enum class EHashTag : int { Soldier = 0 };
@@ -28,6 +31,14 @@ struct TagAndLayerInfo {
         TagHash.emplace("Soldier", EHashTag::Soldier);
     }
     static bool IsFuselageLayer(int layer) { return layer == PlayerFuselageLayer || layer == EnemyFuselageLayer; }
+    // The line of fire sees walls, ground and the other camp's fuselages; not projectiles, unit
+    // bodies, the own camp's fuselages or the attack spheres (zone volumes share the release layer).
+    static int LineOfFireMask(ECampSort camp) {
+        const int ownFuselage = camp == ECampSort::Player ? PlayerFuselageLayer : EnemyFuselageLayer;
+        const int excluded = (1 << ThrowbleObjLayer) | (1 << PlayerUnitObjLayer) | (1 << EnemyUnitObjLayer) |
+                             (1 << ownFuselage) | (1 << AttackInTriggerLayer) | (1 << AttackOutTriggerLayer);
+        return engine::Physics::AllLayers & ~excluded;
+    }
 };
 
 }  // namespace BattleGame

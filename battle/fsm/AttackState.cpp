@@ -5,6 +5,7 @@
 
 #include "app/SoundController.h"
 #include "battle/combat/PooledObjects.h"
+#include "battle/combat/Sensing.h"
 #include "battle/combat/TagAndLayerInfo.h"
 #include "battle/field/FieldInfoForTest.h"
 #include "battle/fsm/CharacterFSMController.h"
@@ -37,21 +38,7 @@ const char* ShotPathName(EShotPath path) {
     return "Unknown";
 }
 
-// Every layer but projectiles, unit bodies, the own camp's fuselages and the attack spheres.
-int LineOfFireMask(ECampSort camp) {
-    const int ownFuselage = camp == ECampSort::Player ? TagAndLayerInfo::PlayerFuselageLayer
-                                                      : TagAndLayerInfo::EnemyFuselageLayer;
-    const int excluded = (1 << TagAndLayerInfo::ThrowbleObjLayer) | (1 << TagAndLayerInfo::PlayerUnitObjLayer) |
-                         (1 << TagAndLayerInfo::EnemyUnitObjLayer) | (1 << ownFuselage) |
-                         (1 << TagAndLayerInfo::AttackInTriggerLayer) |
-                         (1 << TagAndLayerInfo::AttackOutTriggerLayer);
-    return engine::Physics::AllLayers & ~excluded;
-}
 
-// The middle of a unit's body capsule (its position raised by half its height).
-engine::Vector3 CapsuleMiddle(const engine::CapsuleCollider& capsule) {
-    return capsule.transform()->position() + engine::Vector3::up * (capsule.height() * 0.5f);
-}
 
 bool Qualifies(EBasicAttackTargetType type) {
     return type == EBasicAttackTargetType::One || type == EBasicAttackTargetType::NumOfEnemyInRange ||
@@ -396,7 +383,7 @@ bool AttackState::CheckObstacleBetweenAttackerAndTargetCandidate(FSMController* 
     _ray = engine::Ray(origin, aim - origin);
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(_ray.origin, _ray.direction, &hit, engine::Physics::Infinity,
-                                  LineOfFireMask(_objDataBase->CampSort), true))
+                                  TagAndLayerInfo::LineOfFireMask(_objDataBase->CampSort), true))
         return false;
     const auto* unit = dynamic_cast<const CharacterFSMController*>(targetCandidate);
     const engine::GameObject* trigger = unit ? unit->AttackTrigger.get() : nullptr;

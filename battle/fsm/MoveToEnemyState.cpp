@@ -39,22 +39,7 @@ float HorizontalSqrDistance(const engine::Vector3& a, const engine::Vector3& b) 
     return dx * dx + dz * dz;
 }
 
-// The line of fire sees walls, ground and the other camp's fuselages; not projectiles, unit
-// bodies, the own camp's fuselages or the attack spheres (zone volumes share the release layer).
-int LineOfFireMask(ECampSort camp) {
-    const int ownFuselage = camp == ECampSort::Player ? TagAndLayerInfo::PlayerFuselageLayer
-                                                      : TagAndLayerInfo::EnemyFuselageLayer;
-    const int excluded =
-        (1 << TagAndLayerInfo::ThrowbleObjLayer) | (1 << TagAndLayerInfo::PlayerUnitObjLayer) |
-        (1 << TagAndLayerInfo::EnemyUnitObjLayer) | (1 << ownFuselage) |
-        (1 << TagAndLayerInfo::AttackInTriggerLayer) | (1 << TagAndLayerInfo::AttackOutTriggerLayer);
-    return engine::Physics::AllLayers & ~excluded;
-}
 
-// The middle of a fuselage: its position raised by half its height.
-engine::Vector3 FuselageMiddle(const engine::CapsuleCollider& capsule) {
-    return capsule.transform()->position() + engine::Vector3::up * (capsule.height() * 0.5f);
-}
 
 }  // namespace
 
@@ -197,10 +182,10 @@ bool MoveToEnemyState::CheckNoObstacleExistBetweenAttackerAndTargetCandidate(FSM
     engine::GameObject* model = _objModelBase->GameModel.get();
     const engine::Vector3 origin = (model ? model : _fsmController->gameObject())->transform()->position() +
                                    engine::Vector3::up * (own ? own->height() * 0.5f : 0.0f);
-    _ray = engine::Ray(origin, FuselageMiddle(*target) - origin);
+    _ray = engine::Ray(origin, CapsuleMiddle(*target) - origin);
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(_ray.origin, _ray.direction, &hit, engine::Physics::Infinity,
-                                  LineOfFireMask(_objDataBase->CampSort), true))
+                                  TagAndLayerInfo::LineOfFireMask(_objDataBase->CampSort), true))
         return false;
     // Any enemy fuselage first in line will do, not only the candidate's.
     if (!hit.collider || !hit.collider->GetComponent<TriggerToFSM>()) return false;

@@ -153,7 +153,7 @@ struct PhysicsWorld::DeliveryBuffers {
 namespace {
 
 // Sorts by key, equal keys in their present order: a stable radix sort byte by byte that skips the
-// bytes every key shares (the serials in a key are small, so most of its bytes are).
+// bytes every key shares (a key is two collider serials, which are small, so most of its bytes are).
 template <class T>
 void SortByKey(std::vector<T>& items, std::vector<T>& spare) {
     uint64_t some = 0, every = ~uint64_t{0};
@@ -165,10 +165,10 @@ void SortByKey(std::vector<T>& items, std::vector<T>& spare) {
     spare.resize(items.size());
     for (int shift = 0; shift < 64; shift += 8) {
         if (((varying >> shift) & 0xFF) == 0) continue;
-        size_t start[256] = {};
+        uint32_t start[256] = {};
         for (const T& t : items) ++start[(t.key >> shift) & 0xFF];
-        size_t sum = 0;
-        for (size_t& n : start) sum += std::exchange(n, sum);
+        uint32_t sum = 0;
+        for (uint32_t& n : start) sum += std::exchange(n, sum);
         for (const T& t : items) spare[start[(t.key >> shift) & 0xFF]++] = t;
         items.swap(spare);
     }

@@ -176,15 +176,13 @@ TEST_F(ScreenShotTest, BrowsingWrapsOverTheFolderAndFramesTheHead) {
     EXPECT_EQ(label_->text, "Heroic");
     // Forward from the first: the second, the third, then the first again; back from the first stays.
     struct Step {
-        void (csScreenShot::*press)();
+        bool right;
         int index;
         const char* shown;
-    } steps[] = {{&csScreenShot::OnRight, 1, "Beta"},
-                 {&csScreenShot::OnRight, 2, "Gamma"},
-                 {&csScreenShot::OnRight, 0, "Alpha"},
-                 {&csScreenShot::OnLeft, 0, "Alpha"}};
+    } steps[] = {{true, 1, "Beta"}, {true, 2, "Gamma"}, {true, 0, "Alpha"}, {false, 0, "Alpha"}};
     for (const Step& s : steps) {
-        (shot_->*s.press)();
+        if (s.right) shot_->OnRight();
+        else shot_->OnLeft();
         Frames(1);
         EXPECT_EQ(shot_->m_curIndex, s.index);
         EXPECT_EQ(Shown(), std::vector<std::string>{s.shown});

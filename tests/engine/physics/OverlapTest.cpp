@@ -141,6 +141,28 @@ TEST_F(PhysicsTest, LayerMatrixChangedAtRunTimeRefiltersOverlappingVolumes) {
     EXPECT_EQ(TakeJournal(), Lines{});
 }
 
+// Volumes made thousands of colliders apart still pair in the order of their creation, each pair
+// told to the older volume's object first.
+TEST_F(PhysicsTest, PairsComeInCreationOrderAcrossThousandsOfColliders) {
+    GameObject* filler = Make("Filler", {100, 0, 0});
+    for (int i = 0; i < 4; ++i) {
+        GameObject* v = Make("V" + std::to_string(i), {0.1f * static_cast<float>(i), 0, 0});
+        Kinematic(v);
+        Sphere(v, 1, true);
+        v->AddComponent<Recorder>();
+        for (int k = 0; k < 1500; ++k) engine::DestroyImmediate(filler->AddComponent<engine::SphereCollider>());
+    }
+    Steps();
+    Lines expected;
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            const std::string va = "V" + std::to_string(a), vb = "V" + std::to_string(b);
+            expected.push_back(va + ":enter:" + vb);
+            expected.push_back(vb + ":enter:" + va);
+        }
+    EXPECT_EQ(TakeJournal(), expected);
+}
+
 // Components without a stay callback of their own are passed over; those with one hear every
 // stay, whatever stands before them on the object and also when they come late.
 class Quiet : public engine::Component {};
