@@ -31,6 +31,8 @@ bool Fail(std::string* error, const std::string& what, int err) {
     return false;
 }
 
+}  // namespace
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -43,8 +45,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     }
     return true;
 }
-
-}  // namespace
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error,
                      std::filesystem::perms perms) {

@@ -14,6 +14,9 @@ namespace engine {
 // Writes `bytes` to "<name>.tmp-<pid>-<counter>" beside `path`, syncs it, renames it over `path`
 // and syncs the directory: after a crash the file holds either the old or the new contents. On
 // failure the old file is untouched and the temporary file is removed.
+// Writes every byte to an open descriptor, going on after interrupted writes; false on an error.
+bool WriteAll(int fd, const char* data, std::size_t size);
+
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
                      std::filesystem::perms perms = std::filesystem::perms::owner_read |
                                                     std::filesystem::perms::owner_write);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Application.h"
+#include "engine/FileUtil.h"
 #include "engine/Log.h"
 #include "platform/AttributionTokens.h"
 
@@ -25,21 +26,6 @@ std::string Compact(const Ordered& j) {
     return j.dump(-1, ' ', false, Ordered::error_handler_t::replace);
 }
 
-bool AppendAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    std::size_t size = text.size();
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 JsonLinesJournal::JsonLinesJournal(std::filesystem::path file) : file_(std::move(file)) {}
@@ -49,7 +35,7 @@ void JsonLinesJournal::Append(const std::string& line) {
     const std::string text = line + "\n";
     // One write of the whole line to a file opened for appending, so lines never interleave.
     const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    bool ok = fd >= 0 && AppendAll(fd, text);
+    bool ok = fd >= 0 && engine::WriteAll(fd, text.data(), text.size());
     const int err = errno;
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (!ok && !warned_) {
