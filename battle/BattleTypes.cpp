@@ -1,6 +1,7 @@
 #include "battle/BattleTypes.h"
 
 #include "app/StartupServices.h"
+#include "battle/combat/HomingObject.h"
 #include "battle/combat/PooledObjects.h"
 #include "battle/combat/Sensing.h"
 #include "battle/field/FieldInfoForTest.h"
@@ -146,6 +147,8 @@ void RegisterComponents() {
 
     auto shot = TypeRegistry::Component<ThrowbleObject>("BattleGame.ThrowbleObject");
     ActorFields(shot);
+    auto homing = TypeRegistry::Component<HomingObject>("BattleGame.HomingObject");
+    ActorFields(homing).Field("CapsuleTargetFuseleageCollider", &HomingObject::CapsuleTargetFuseleageCollider);
     TypeRegistry::Component<CheckAttackRangeObject>("BattleGame.CheckAttackRangeObject")
         .Field("SplashRangeCollider", &CheckAttackRangeObject::SplashRangeCollider);
 
@@ -158,7 +161,8 @@ void RegisterComponents() {
     TypeRegistry::Component<AttackInTrigger>("BattleGame.AttackInTrigger");
     TypeRegistry::Component<AttackOutTrigger>("BattleGame.AttackOutTrigger");
     TypeRegistry::Component<TriggerToFSM>("BattleGame.TriggerToFSM");
-    TypeRegistry::Component<InGameCharUI>("BattleGame.InGameCharUI");
+    TypeRegistry::Component<InGameCharUI>("BattleGame.InGameCharUI")
+        .Field("_statusControllImageSlot", &InGameCharUI::_statusControllImageSlot);
     TypeRegistry::Component<InGameStatusControllUI>("BattleGame.InGameStatusControllUI")
         .Field("StatusControllEnum", &InGameStatusControllUI::StatusControllEnum);
 }

@@ -33,7 +33,6 @@ using BattleGame::ECampSort;
 using BattleGame::FieldInfoForTest;
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kAfterEndSeconds = 6.0f;
 // Replacement units stand in rows facing the other camp.
 constexpr int kUnitsPerRow = 5;
 constexpr float kRowSpacing = 1.6f;
@@ -83,6 +82,9 @@ public:
         engine::Engine::Step(0.0f);  // the load completes in this frame's scene step; no game time passes
         if (options_.player) ReplaceCamp(ECampSort::Player, *options_.player);
         if (options_.enemy) ReplaceCamp(ECampSort::Enemy, *options_.enemy);
+        // The team colour, given at installation as a stage gives it, before the battle starts.
+        for (CharacterFSMController* unit : SceneUnits())
+            unit->ObjModelBaseProperty.MakeMaterialInfo(unit->gameObject(), unit->ObjDataBaseProperty.CampSort);
         FieldInfoForTest* field = FieldInfoForTest::Instance();
         endEvents_ = field->EndEventFunction.Subscribe([this](bool playerWon) { OnEndEvent(playerWon); });
         field->Init();
@@ -102,9 +104,7 @@ public:
     void OnRender() override {
         if (finished_) return;
         ++frames_;
-        const bool afterEnd =
-            firstEndTime_ >= 0 && engine::Time::unscaledTime() - firstEndTime_ >= kAfterEndSeconds;
-        if (afterEnd || (frameLimit_ >= 0 && frames_ >= frameLimit_)) Finish();
+        if (PoolReportDue() || (frameLimit_ >= 0 && frames_ >= frameLimit_)) Finish();
     }
     // A window closed early still gets its report.
     void OnShutdown() override {
@@ -124,9 +124,14 @@ private:
         return unit ? unit->gameObject()->name() : "none";
     }
 
+    // The pools are reported once this much game time has passed since the first end event.
+    bool PoolReportDue() const {
+        return firstEndTime_ >= 0 && engine::Time::time() - firstEndTime_ >= kBattlePoolReportSeconds;
+    }
+
     void OnEndEvent(bool playerWon) {
         ++endEventCount_;
-        if (firstEndTime_ < 0) firstEndTime_ = engine::Time::unscaledTime();
+        if (firstEndTime_ < 0) firstEndTime_ = engine::Time::time();
         Print(engine::Format("Battle end event: {0} at {1:F2} s", playerWon ? "Player won" : "Enemy won",
                              engine::Time::time()));
     }
@@ -199,6 +204,8 @@ private:
                                                    : "not settled";
         Print(
             engine::Format("Battle result: {0}, end events {1}, frame {2}", result, endEventCount_, frames_));
+        if (PoolReportDue())
+            for (const std::string& line : PoolLines(*field)) Print(line);
         engine::Application::Quit();
     }
 

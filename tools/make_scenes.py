@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the application frame's scenes (resources/Scenes/AppLoading, Main, StageMain), the
-battle test stage (resources/Scenes/BattleTest, with its field materials in resources/Materials/Field)
+battle test stage (resources/Scenes/BattleTest, with its field materials in resources/Materials/Field),
+the ranged battle stage where every kind of projectile is fired (resources/Scenes/Test_RangedBattle)
 and the developer tools' portrait capture scene (resources/Scenes/PortraitCapture).
 
 The scenes are data; this script keeps their layout in one reviewable place. The test stage's
@@ -179,13 +180,15 @@ ENEMY_CAMP = [("Warchief", 15, 0), ("Skeleton", 11, 4), ("Skeleton", 11, -4), ("
               ("Ogre", 13, -8)]
 ENEMY_LEVEL = 3  # enemies deal damage only from level 2
 
-def battle_test():
-    w, d = FIELD_SIZE
-    by_model = unit_by_model()
-    objects = [
-        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 30, -25], "rotation": [52, 0, 0]},
-         "components": [{"type": "engine.Camera", "fields": {"fieldOfView": 40, "nearClipPlane": 0.3,
-                         "farClipPlane": 200, "backgroundColor": "#1B2430FF"}}]},
+def main_camera(position, rotation, fov):
+    return {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": list(position), "rotation": list(rotation)},
+            "components": [{"type": "engine.Camera", "fields": {"fieldOfView": fov, "nearClipPlane": 0.3,
+                            "farClipPlane": 200, "backgroundColor": "#1B2430FF"}}]}
+
+def field_ground(size):
+    """The navigation settings and a flat ground of width (x) by depth (z), top at y = 0, baked on load."""
+    w, d = size
+    return [
         {"name": "NavMesh", "components": [{"type": "engine.NavMeshSettings", "fields": {
             "agentRadius": 0.4, "agentHeight": 2.0, "bakeOnLoad": True}}]},
         {"name": "Ground", "layer": MAP_LAYER, "static": True,
@@ -193,16 +196,26 @@ def battle_test():
                         {"type": "engine.BoxCollider", "fields": {"center": [0, -0.1, 0], "size": [w, 0.2, d]}}],
          "children": [{"name": "Surface", "layer": MAP_LAYER, "transform": {"scale": [w / 10, 1, d / 10]},
                        "components": [{"type": "engine.MeshRenderer", "fields": {"mesh": "plane",
-                                       "materials": ["Materials/Field/Ground"]}}]}]},
-        block("Block North", 0, 6.5, (2, 2, 4)),
-        block("Block South", 0, -6.5, (2, 2, 4)),
-    ]
-    camps = []
-    for camp, lineup, yaw, level in (("Player", PLAYER_CAMP, PLAYER_YAW, 1), ("Enemy", ENEMY_CAMP, ENEMY_YAW, ENEMY_LEVEL)):
+                                       "materials": ["Materials/Field/Ground"]}}]}]}]
+
+def place_camps(player, enemy, enemy_level):
+    """Unit objects of both camps, (model, x, z) each, and their (name, model, x, z)."""
+    by_model = unit_by_model()
+    objects, camps = [], []
+    for camp, lineup, yaw, level in (("Player", player, PLAYER_YAW, 1), ("Enemy", enemy, ENEMY_YAW, enemy_level)):
         names = units_named([m for m, _, _ in lineup])
         for (model, x, z), name in zip(lineup, names):
             objects.append(unit_object(by_model[model], name=name, camp=camp, level=level, position=(x, 0, z), yaw=yaw))
             camps.append((name, model, x, z))
+    return objects, camps
+
+def battle_test():
+    objects = [main_camera((0, 30, -25), (52, 0, 0), 40)] + field_ground(FIELD_SIZE) + [
+        block("Block North", 0, 6.5, (2, 2, 4)),
+        block("Block South", 0, -6.5, (2, 2, 4)),
+    ]
+    units, camps = place_camps(PLAYER_CAMP, ENEMY_CAMP, ENEMY_LEVEL)
+    objects += units
     skeletons = [n for n, m, _, _ in camps if m == "Skeleton"]
     ogres = [n for n, m, _, _ in camps if m == "Ogre"]
     zones = [zone("Trigger Skeletons", 5, 0, (4, 2, 16), "PlayerUnit", "AwakeSelectedUnit", skeletons),
@@ -214,6 +227,24 @@ def battle_test():
         for name, _, x, z in camps:
             assert abs(x - zx) > zw / 2 + 1 or abs(z - zz) > zd / 2 + 1, "%s starts in %s" % (name, z_obj["name"])
     return {"objects": objects + zones}
+
+# ---- the ranged battle stage ----
+# Every kind of projectile in one fight: the player's eight ranged units behind a Guardian, the
+# enemy's three ranged units that fire kinds of their own (Shaman, Rifleman, Wisp) with an Archer's
+# and a Lich's counterparts behind a Troll. Open ground, so no shot is blocked; the camps start
+# out of each other's range and meet in the middle, under a camera that sees the whole field.
+RANGED_FIELD_SIZE = (36, 20)
+RANGED_PLAYER_CAMP = [("Guardian", -10, 0), ("StormMage", -11.5, 2), ("Archer", -13, -3), ("Ranger", -13, 3),
+                      ("FireMage", -14.5, -1), ("FrostMage", -14.5, 1), ("Illusionist", -16, -3),
+                      ("WitchHunter", -16, 3), ("Priestess", -17, 0)]
+RANGED_ENEMY_CAMP = [("Troll", 10, 0), ("Shaman", 13, -2), ("Rifleman", 13, 2), ("Wisp", 14.5, 0),
+                     ("BoneBowman", 16, -3), ("Lich", 16, 3)]
+RANGED_ENEMY_LEVEL = 3
+
+def ranged_battle():
+    objects = [main_camera((-1, 13, -13.5), (45, 0, 0), 45)] + field_ground(RANGED_FIELD_SIZE)
+    units, _ = place_camps(RANGED_PLAYER_CAMP, RANGED_ENEMY_CAMP, RANGED_ENEMY_LEVEL)
+    return {"objects": objects + units}
 
 # ---- the portrait capture ----
 
@@ -271,6 +302,7 @@ write("AppLoading", {"objects": [loading_screen(), app_main()]})
 write("Main", simple_scene("Battle Game", "Contact_Popup_GameTitle", "#17324AFF", "Sound/BGM_Main"))
 write("StageMain", simple_scene("Stage", "UI_Menu_Stage", "#3A2430FF", "Sound/BGM_Stage"))
 write("BattleTest", battle_test())
+write("Test_RangedBattle", ranged_battle())
 write("PortraitCapture", portrait_capture())
 write_material("Ground", "#5B7A4AFF")
 write_material("Block", "#8A8378FF")

@@ -18,8 +18,10 @@ found on it, so the animator applies no pose):
                        camp's unit-object layer (13 or 14: left out of every line-of-fire mask,
                        meets the ground layers 16 and 21), so a colleague's body never blocks a shot
       Body, Head       the model's mesh parts (model_parts below)
-      AttackEffect     tagged "AttackEffect": shown for a moment after each hit frame
+      AttackEffect     tagged "AttackEffect": shown for a moment after each hit frame (melee
+                       units: AttackSort 0; a ranged unit's shot shows its own fire effect)
     ShotTargetPosition where hits land and projectiles aim
+    UIPosition         over the head: where the unit's head-up display stands on screen
     ShotPosition       where shots leave (ranged units: AttackSort 1)
 
 The same mesh parts also make each unit's bare model for the portrait capture,
@@ -57,6 +59,7 @@ BUILD_OF = {"Assassin": "small", "Ratling": "small", "Wisp": "small", "Harpy": "
             "HammerKnight": "big", "Warlord": "big", "Paladin": "big", "Ogre": "big",
             "Troll": "big", "Warchief": "big", "Golem": "big"}
 BODY_RADIUS_FACTOR = 0.7  # the solid capsule is slimmer than the sensing one
+UI_ABOVE_HEAD = 0.45  # the display's point, over the top of the head
 HEAD_FACTOR = 0.1  # head radius per unit of height
 PLAYER_SKIN, ENEMY_SKIN, EYE = "Materials/Unit/Skin", "Materials/Unit/MonsterSkin", "Materials/Unit/Eye"
 AGENT = dict(acceleration=8.0, angularSpeed=540.0, stoppingDistance=0.1, autoBraking=True,
@@ -168,6 +171,14 @@ def unit_object(row, name=None, parent_path="", camp=None, level=1, position=(0,
     animator = {"type": "engine.Animator", "fields": {"controller": controller_for(row["TID"]),
                 "applyPose": False}}
     capsule_center = [0, round(height / 2, 3), 0]
+    attack_effect = []
+    if row["AttackSort"] == 0:
+        attack_effect.append(
+            {"name": "AttackEffect", "tag": "AttackEffect", "layer": ATTACK_EFFECT_LAYER,
+             "transform": {"position": [0, round(height * 0.55, 3), round(radius + 0.25, 3)],
+                           "scale": [0.3, 0.3, 0.3]},
+             "components": [{"type": "engine.MeshRenderer", "fields": {
+                 "mesh": "sphere", "materials": ["Materials/Unit/AttackEffect"]}}]})
     children = [
         {"name": "AttackTrigger", "layer": ENEMY_FUSELAGE_LAYER if enemy else PLAYER_FUSELAGE_LAYER,
          "components": [{"type": "engine.CapsuleCollider", "fields": {
@@ -175,13 +186,9 @@ def unit_object(row, name=None, parent_path="", camp=None, level=1, position=(0,
         {"name": "Model", "layer": ENEMY_UNIT_LAYER if enemy else PLAYER_UNIT_LAYER,
          "components": [{"type": "engine.CapsuleCollider", "fields": {
              "isTrigger": False, "radius": body_radius, "height": height, "center": capsule_center}}],
-         "children": model_parts(row) + [
-             {"name": "AttackEffect", "tag": "AttackEffect", "layer": ATTACK_EFFECT_LAYER,
-              "transform": {"position": [0, round(height * 0.55, 3), round(radius + 0.25, 3)],
-                            "scale": [0.3, 0.3, 0.3]},
-              "components": [{"type": "engine.MeshRenderer", "fields": {
-                  "mesh": "sphere", "materials": ["Materials/Unit/AttackEffect"]}}]}]},
+         "children": model_parts(row) + attack_effect},
         {"name": "ShotTargetPosition", "transform": {"position": [0, round(height * 0.6, 3), 0]}},
+        {"name": "UIPosition", "transform": {"position": [0, round(height + UI_ABOVE_HEAD, 3), 0]}},
     ]
     if row["AttackSort"] == 1:
         children.append({"name": "ShotPosition",

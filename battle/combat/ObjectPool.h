@@ -129,7 +129,11 @@ public:
             it = _loaderMap.emplace(key, std::move(loader)).first;
         }
         IPoolable<EObject>* obj = it->second();
-        if (obj) obj->Load(key);
+        int& created = _createdCount[key];  // a key asked for counts as used, even when nothing loads
+        if (obj) {
+            obj->Load(key);
+            ++created;
+        }
         return obj;
     }
 
@@ -154,11 +158,19 @@ public:
     }
 
     int PooledObjectCount(EObject key) const { return _objectPool.ObjectCount(key); }
+    // Objects this factory has made for a key (reuses of parked ones are not counted).
+    int CreatedObjectCount(EObject key) const {
+        auto it = _createdCount.find(key);
+        return it == _createdCount.end() ? 0 : it->second;
+    }
+    // Every key a new object was asked for, in key order, with the objects made for it.
+    const std::map<EObject, int>& CreatedObjectCounts() const { return _createdCount; }
     void Destroy() { _objectPool.Destroy(); }
 
 protected:
     ObjectPool<EObject> _objectPool;
     std::map<EObject, LoadObjectFunc> _loaderMap;
+    std::map<EObject, int> _createdCount;
 };
 
 }  // namespace BattleGame

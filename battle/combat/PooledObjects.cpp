@@ -35,20 +35,6 @@ T* InstantiatePoolable(const char* folder, const char* kind) {
 
 }  // namespace
 
-// ---- pool operations of the projectile (the ranged code fills in the rest) ----
-
-void ThrowbleObject::Clear() {}
-void ThrowbleObject::Load(EThrowable type) {
-    _type = type;
-}
-void ThrowbleObject::Destroy() {
-    engine::Destroy(gameObject());
-}
-void ThrowbleObject::OnPoolActivated() {}
-void ThrowbleObject::OnPoolDeactivated() {
-    CurrentShotter = nullptr;
-}
-
 // ---- factories ----
 
 ThrowbleObjectFactory::LoadObjectFunc ThrowbleObjectFactory::GetLoader(EThrowable kind) {

@@ -1,7 +1,8 @@
 #pragma once
-// The two pooled object kinds of a battle and their factories. The projectile is filled in by the
-// ranged-combat code; the splash sphere's behaviour is in CheckAttackRangeObject.cpp.
+// The two pooled object kinds of a battle and their factories. The projectile is in
+// ThrownObjects.h; the splash sphere's behaviour is in CheckAttackRangeObject.cpp.
 #include "battle/combat/ObjectPool.h"
+#include "battle/combat/ThrownObjects.h"
 #include "battle/fsm/FSMController.h"
 #include "battle/units/UnitEnums.h"
 
@@ -9,25 +10,6 @@ namespace BattleGame {
 
 enum class ECheckAttackRange : int { Basic = 0 };
 const char* EnumName(ECheckAttackRange v);
-
-// A projectile: an actor of its own with a state machine, pooled by its kind.
-class ThrowbleObject : public FSMController, public IPoolable<EThrowable> {
-public:
-    void Clear() override;
-    void Load(EThrowable type) override;
-    void Destroy() override;
-    void OnPoolActivated() override;
-    void OnPoolDeactivated() override;
-    engine::GameObject* SceneObject() override { return gameObject(); }
-    EThrowable Type() const override { return _type; }
-
-    // The unit that fired this projectile, while it is out of the pool; a pooled projectile
-    // fired again names its new shooter.
-    FSMRef CurrentShotter;
-
-protected:
-    EThrowable _type = EThrowable::None;
-};
 
 // A splash sphere: armed at a struck unit, it strikes that unit's colleagues inside its radius
 // during one physics step and then returns to its pool.

@@ -20,26 +20,6 @@ bool Living(const FSMController* unit) {
     return unit && !unit->ObjDataBaseProperty.DeadFlag;
 }
 
-const char* ShotPathName(EShotPath path) {
-    switch (path) {
-        case EShotPath::None:
-            return "None";
-        case EShotPath::Chase1:
-            return "Chase1";
-        case EShotPath::Chase2:
-            return "Chase2";
-        case EShotPath::Normal:
-            return "Normal";
-        case EShotPath::InstantBullet:
-            return "InstantBullet";
-        case EShotPath::ElectronicWave:
-            return "ElectronicWave";
-    }
-    return "Unknown";
-}
-
-
-
 bool Qualifies(EBasicAttackTargetType type) {
     return type == EBasicAttackTargetType::One || type == EBasicAttackTargetType::NumOfEnemyInRange ||
            type == EBasicAttackTargetType::NumOfEnemyInEntireEnemyCamp;
@@ -332,10 +312,18 @@ void AttackState::FireProjectile(const SkillPtr& skill, FSMController* target) {
     FieldInfoForTest* field = FieldInfoForTest::Instance();
     BattleGame::ThrowbleObjectFactory* factory = field->ThrowbleObjectFactory.get();
     const EThrowable kind = _objDataBase->ThrowableState;
+    const bool wave = skill->ShotPath == EShotPath::ElectronicWave;
+    // The wave it replaces ends first, so the pool may hand that very object out again.
+    if (wave) EndCurrentElectronicWave();
     ThrowbleObject* shot = factory ? factory->Create(kind) : nullptr;
     if (!shot) {
         engine::Log::Info("{0}: no projectile template is set up for {1} on the {2} path; shot skipped",
                           _fsmController->name(), EnumName(kind), ShotPathName(skill->ShotPath));
+        return;
+    }
+    if (!shot->SetFSMProperty(skill->ShotPath)) {
+        // Logged by the projectile; it goes back unfired.
+        shot->ReturnToPool();
         return;
     }
     // A message of its own per shot: the projectile keeps what it needs beyond this call.
@@ -344,11 +332,7 @@ void AttackState::FireProjectile(const SkillPtr& skill, FSMController* target) {
     aim.LaterInit(target, _fsmController, skill, std::move(enemies));
     shot->ObjDataBaseProperty.CampSort = _objDataBase->CampSort;
     shot->CurrentShotter = _fsmController;
-    if (skill->ShotPath == EShotPath::ElectronicWave) {
-        // The wave it replaces ends first.
-        EndCurrentElectronicWave();
-        _currentElectronicWave = shot;
-    }
+    if (wave) _currentElectronicWave = shot;
     shot->ReceiveMessage(aim);
 }
 

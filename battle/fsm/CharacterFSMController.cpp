@@ -85,6 +85,11 @@ void CharacterFSMController::InitCharacterData() {
         }
     }
     ObjModelBaseProperty.FindShotTargetPosition(model);
+    if (!ObjModelBaseProperty.ShotTargetPosition && model) {
+        // Hits and projectiles need a point on the unit: the model stands in.
+        engine::Log::Error(name() + "에 ShotTargetPosition이 존재하지 않습니다. 모델 오브젝트를 대신 사용합니다.");
+        ObjModelBaseProperty.ShotTargetPosition = model;
+    }
     ObjModelBaseProperty.FindAttackEffect(model);
     ObjModelBaseProperty.MakeAndAttachDeathEffect();
 

@@ -1,7 +1,5 @@
 #include "battle/units/ObjModelBase.h"
 
-#include <string_view>
-
 #include "battle/combat/TagAndLayerInfo.h"
 #include "battle/field/FieldInfoForTest.h"
 #include "battle/fsm/CharacterFSMController.h"
@@ -22,17 +20,6 @@ engine::CapsuleCollider* AttackTriggerCapsule(engine::GameObject* model) {
     if (!model) return nullptr;
     engine::Transform* trigger = model->transform()->Find(kAttackTriggerName);
     return trigger ? trigger->gameObject()->GetComponent<engine::CapsuleCollider>() : nullptr;
-}
-
-// Depth-first search for a direct child of that name: a level with such a child stops there,
-// otherwise every child is searched, so the last match found wins.
-void FindNamedDescendant(engine::GameObject* source, std::string_view name, engine::Ref<engine::GameObject>& out) {
-    if (!source) return;
-    if (engine::Transform* child = source->transform()->Find(name)) {
-        out = child->gameObject();
-        return;
-    }
-    for (engine::Transform* child : source->transform()->children()) FindNamedDescendant(child->gameObject(), name, out);
 }
 
 }  // namespace
@@ -305,133 +292,6 @@ void ObjModelBase::RotateToTargetForHoming(const engine::Vector3& targetDir) {
     if (!GameModel) return;
     GameModel->transform()->SetRotation(engine::Quaternion::identity);
     RotateToTargetInOneStep(targetDir, false);
-}
-
-// ---- presentation ----
-
-// Team colour, hit flash, effect objects and the display come with the unit display; until then
-// these calls keep their callers working and change nothing.
-void ObjModelBase::MakeMaterialInfo(engine::GameObject*, ECampSort) {}
-
-engine::Routine ObjModelBase::MakeMaterialRoutine() {
-    co_return;
-}
-
-void ObjModelBase::PlayAanimation(EAnimState animState) {
-    if (CurrentAnimState == EAnimState::Dead) return;
-    CurrentAnimState = animState;
-    if (GetAttackAnimState) {
-        FSMController* owner = _fsmController.get();
-        if (owner && owner->HasMessagePool()) owner->ReceiveMessage(owner->GetMessage<AttackAnimEndMessage>());
-    }
-    switch (animState) {
-        case EAnimState::Idle:
-            Idle();
-            break;
-        case EAnimState::Move:
-            Move();
-            break;
-        case EAnimState::Attack:
-            Attack();
-            break;
-        case EAnimState::Hit:
-            Hit();
-            break;
-        case EAnimState::Dead:
-            Dead();
-            break;
-    }
-}
-
-void ObjModelBase::Attack() {
-    GetAttackAnimState = true;
-    if (engine::Animator* animator = _animator.get()) animator->SetTrigger(_attackAnimTrigger);
-}
-
-void ObjModelBase::Move() {
-    if (engine::Animator* animator = _animator.get()) {
-        animator->ResetTrigger(_hitAnimTrigger);
-        animator->ResetTrigger(_attackAnimTrigger);
-        animator->ResetTrigger(_idleAnimTrigger);
-        animator->SetTrigger(_moveAnimTrigger);
-    }
-    GetMovaeAnimState = true;
-}
-
-void ObjModelBase::Idle() {
-    if (engine::Animator* animator = _animator.get()) {
-        animator->ResetTrigger(_moveAnimTrigger);
-        animator->ResetTrigger(_hitAnimTrigger);
-        animator->ResetTrigger(_attackAnimTrigger);
-        animator->SetTrigger(_idleAnimTrigger);
-    }
-}
-
-void ObjModelBase::Hit() {
-    if (engine::Animator* animator = _animator.get()) animator->SetTrigger(_hitAnimTrigger);
-}
-
-void ObjModelBase::Dead() {
-    if (engine::NavAgent* agent = _navMeshAgent.get()) agent->SetEnabled(false);
-    if (engine::Animator* animator = _animator.get()) {
-        animator->ResetTrigger(_hitAnimTrigger);
-        animator->ResetTrigger(_attackAnimTrigger);
-        animator->ResetTrigger(_moveAnimTrigger);
-        animator->ResetTrigger(_idleAnimTrigger);
-        animator->SetTrigger(_deadAnimTrigger);
-    }
-}
-
-void ObjModelBase::ShowHitEffect(EHitEffect) {}
-
-void ObjModelBase::ShowFireFX() {}
-
-engine::Routine ObjModelBase::FXPlayRoutine(engine::Ref<engine::ParticleSystem>) {
-    co_return;
-}
-
-void ObjModelBase::TurnOnAttackEffect() {
-    if (engine::GameObject* effect = _attackEffect.get()) effect->SetActive(true);
-}
-
-void ObjModelBase::TurnOffAttackEffect() {
-    if (engine::GameObject* effect = _attackEffect.get()) effect->SetActive(false);
-}
-
-void ObjModelBase::FindShotPosition(engine::GameObject* sourceObj) {
-    FindNamedDescendant(sourceObj, "ShotPosition", ShotPosition);
-}
-
-void ObjModelBase::FindShotTargetPosition(engine::GameObject* sourceObj) {
-    FindNamedDescendant(sourceObj, "ShotTargetPosition", ShotTargetPosition);
-}
-
-void ObjModelBase::FindAttackEffect(engine::GameObject* sourceObj) {
-    if (!sourceObj) return;
-    if (sourceObj->CompareTag("AttackEffect")) {
-        _attackEffect = sourceObj;
-        sourceObj->SetActive(false);
-        return;
-    }
-    for (engine::Transform* child : sourceObj->transform()->children()) FindAttackEffect(child->gameObject());
-}
-
-void ObjModelBase::MakeAndAttachDeathEffect() {}
-
-void ObjModelBase::InitInGameUI() {}
-
-// ---- animator state behaviours ----
-
-void AttackAnimStateMachine::OnStateExit(engine::Animator* animator, const engine::AnimatorStateInfo&, int) {
-    _fsmController = animator ? animator->GetComponent<FSMController>() : nullptr;
-    FSMController* owner = _fsmController.get();
-    if (owner && owner->HasMessagePool()) owner->ReceiveMessage(owner->GetMessage<AttackAnimEndMessage>());
-}
-
-void HitAnimStateMachine::OnStateExit(engine::Animator* animator, const engine::AnimatorStateInfo&, int) {
-    CharacterFSMController* owner = animator ? animator->GetComponent<CharacterFSMController>() : nullptr;
-    if (owner && owner->HasMessagePool())
-        owner->ReceiveMessage(owner->GetMessage<HitAnimEndMessageForAttackAnimSave>());
 }
 
 }  // namespace BattleGame

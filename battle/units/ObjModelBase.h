@@ -64,7 +64,7 @@ public:
     void RotateToTargetInOneStep(const engine::Vector3& targetDir, bool debug = false);
     void RotateToTargetForHoming(const engine::Vector3& targetDir);
 
-    // ---- presentation ----
+    // ---- presentation (ObjModelPresentation.cpp) ----
     void MakeMaterialInfo(engine::GameObject* inputObj, ECampSort inputCampSort);
     engine::Routine MakeMaterialRoutine();
     void PlayAanimation(EAnimState animState);
@@ -83,6 +83,10 @@ public:
     void FindAttackEffect(engine::GameObject* sourceObj);
     void MakeAndAttachDeathEffect();
     void InitInGameUI();
+    // The hit flash's pieces: every recorded colour back, and one step of "_Color" plus the team
+    // colour at the given alpha.
+    void RestoreMaterialColors();
+    void StepMaterialColors(float teamAlpha);
 
     // ---- fields ----
     RefSet<CharacterFSMController> _fuselageCollisionTargetList;

@@ -10,13 +10,38 @@
 namespace engine {
 
 namespace {
+// Steps the playing systems only: a scene holds many idle effects (every unit carries some), and
+// walking the scene for them each frame costs more than the particles themselves.
 class ParticleUpdater final : public EngineSystem {
 public:
     bool registered = false;
-    void OnSystemsUpdate(float dt) override {
-        for (ParticleSystem* p : FindObjectsOfType<ParticleSystem>()) p->Simulate(dt);
+    void Add(ParticleSystem* p) {
+        if (std::find(playing_.begin(), playing_.end(), p) == playing_.end()) playing_.push_back(p);
     }
-    void OnShutdown() override { registered = false; }
+    void Remove(ParticleSystem* p) {
+        auto it = std::find(playing_.begin(), playing_.end(), p);
+        if (it != playing_.end()) playing_.erase(it);
+        // A pass under way (a stop action hides or destroys other systems) skips it from now on.
+        if (pass_) std::replace(pass_->begin(), pass_->end(), p, static_cast<ParticleSystem*>(nullptr));
+    }
+    void OnSystemsUpdate(float dt) override {
+        std::vector<ParticleSystem*> pass = std::move(spare_);
+        pass.assign(playing_.begin(), playing_.end());
+        pass_ = &pass;
+        for (ParticleSystem* p : pass)
+            if (p) p->Simulate(dt);
+        pass_ = nullptr;
+        spare_ = std::move(pass);
+    }
+    void OnShutdown() override {
+        registered = false;
+        playing_.clear();
+    }
+
+private:
+    std::vector<ParticleSystem*> playing_;
+    std::vector<ParticleSystem*>* pass_ = nullptr;
+    std::vector<ParticleSystem*> spare_;
 };
 ParticleUpdater& Updater() {
     static ParticleUpdater u;
@@ -30,6 +55,10 @@ void EnsureUpdater() {
     }
 }
 }  // namespace
+
+ParticleSystem::~ParticleSystem() {
+    Updater().Remove(this);
+}
 
 float ParticleSystem::Random01() {
     // xorshift32: own stream per system, never the game's.
@@ -50,6 +79,7 @@ void ParticleSystem::OnDeactivated() {
     emitting_ = false;
     playing_ = false;
     particles_.clear();
+    Updater().Remove(this);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -62,6 +92,7 @@ void ParticleSystem::Play(bool withChildren) {
     if (emitting_) return;  // already playing: keeps going, as the engine the game was made for did
     rng_ = seed ? seed : 1;
     playing_ = true;
+    Updater().Add(this);
     emitting_ = true;
     stopped_ = false;
     time_ = 0;
@@ -151,6 +182,7 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Finish() {
     playing_ = false;
+    Updater().Remove(this);
     switch (stopAction) {
         case ParticleStopAction::None:
             break;

@@ -26,6 +26,7 @@ struct Particle {
 
 class ParticleSystem : public Component {
 public:
+    ~ParticleSystem() override;
     // Settings (data file fields use the same names).
     float duration = 1.0f;
     bool looping = false;

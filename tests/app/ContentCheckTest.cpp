@@ -1,8 +1,10 @@
-// The game's own tables under resources/: every reference between them resolves, and the rules
-// can play the whole progression through.
+// The game's own content under resources/: every reference between the tables resolves, the
+// rules can play the whole progression through, and the templates and textures the battle loads
+// by name have the parts it looks for.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -13,15 +15,29 @@
 #include "app/data/UnitRules.h"
 #include "battle/BattleTypes.h"
 #include "battle/fsm/CharacterFSMController.h"
+#include "battle/units/InGameCharUI.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/TypeRegistry.h"
 #include "engine/anim/Animator.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -58,9 +74,81 @@ const std::map<int, std::string> kThrowableNames = {
     {9, "ElectronicBall"}, {10, "ArrowDark"},      {11, "GunBullet"},
 };
 const std::set<std::string> kBuffKinds = {"Reduce", "Dmg", "Atkspd", "Spd"};
+// The kinds that fall: their flight bends down under gravity.
+const std::set<std::string> kFallingThrowables = {"Arrow", "ArrowDark", "GunBullet"};
+// The hit-effect objects under "NonPoolableObjects/HitObject/".
+const char* const kHitObjects[] = {
+    "NormalHit",         "FireBallHit",       "FireBallBlueHit",   "FireBallDarkHit",     "FireBallDarkRedHit",
+    "FireBallWhiteHit",  "FireBallYellowHit", "ElectronicBallHit", "NormalHit_ArrowDark", "NormalHit_GunBullet",
+};
+// The reach of the electronic field ahead of its caster: StormMage's range.
+constexpr float kElectronicFieldReach = 5.0f;
 
 bool HasText(const std::string& id) {
     return GameText::Get(id) != nullptr;
+}
+
+// A data file of resources/ as JSON (null when it cannot be read).
+engine::Json ReadDataFile(const std::string& path) {
+    std::ifstream in(kResources / path);
+    if (!in) return engine::Json();
+    return engine::Json::parse(in, nullptr, false);
+}
+
+std::vector<std::string> ComponentTypes(const engine::Json& object) {
+    std::vector<std::string> types;
+    if (object.contains("components"))
+        for (const auto& c : object["components"]) types.push_back(c.value("type", std::string()));
+    return types;
+}
+
+std::vector<std::string> ChildNames(const engine::Transform* t) {
+    std::vector<std::string> names;
+    for (const engine::Transform* child : t->children()) names.push_back(child->name());
+    return names;
+}
+
+// A template instantiated with the log watched: every error line fails the test.
+engine::GameObject* InstantiateCleanly(const std::string& path) {
+    engine::LogCapture log;
+    auto tpl = engine::Resources::LoadTemplate(path);
+    EXPECT_TRUE(tpl) << path;
+    engine::GameObject* root = tpl ? engine::Instantiate(*tpl) : nullptr;
+    for (const auto& [level, line] : log.lines()) EXPECT_NE(level, engine::LogLevel::Error) << line;
+    return root;
+}
+
+struct Rgba {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;  // four bytes a pixel
+    // Mean of one channel over the pixels at least half opaque.
+    double Mean(int channel) const {
+        double sum = 0;
+        int n = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+            if (pixels[i + 3] >= 128) {
+                sum += pixels[i + static_cast<size_t>(channel)];
+                ++n;
+            }
+        return n ? sum / n : 0;
+    }
+    double OpaqueShare() const {
+        int n = 0;
+        for (size_t i = 3; i < pixels.size(); i += 4) n += pixels[i] >= 128 ? 1 : 0;
+        return pixels.empty() ? 0 : 4.0 * n / static_cast<double>(pixels.size());
+    }
+};
+
+Rgba DecodeTexture(const engine::Texture2D& texture) {
+    Rgba out;
+    int channels = 0;
+    unsigned char* data = stbi_load_from_memory(texture.encoded.data(), static_cast<int>(texture.encoded.size()),
+                                                &out.width, &out.height, &channels, 4);
+    if (!data) return out;
+    out.pixels.assign(data, data + static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    stbi_image_free(data);
+    return out;
 }
 
 class ContentCheckTest : public RulesFixture {
@@ -208,8 +296,9 @@ TEST_F(ContentCheckTest, SoundClipsExist) {
 // Every unit row's model template loads without an error and has the parts the battle looks for:
 // the controller with its row's id on the root beside an agent, a body and an animator that
 // applies no pose; the fuselage capsule "AttackTrigger"; the solid capsule set as PhysicsCollider
-// on a unit-object layer; the shot positions; an object tagged "AttackEffect"; a capsule mesh
-// whose material takes the team colour.
+// on a unit-object layer; the markers (where hits land, where the display stands over the head,
+// where a ranged unit's shots leave); an object tagged "AttackEffect" on a melee unit; a capsule
+// mesh, and every other part the team colour reaches, in materials with "_Color" and "_SubColor".
 TEST_F(ContentCheckTest, ModelTemplatesHaveTheirParts) {
     if (!fs::is_directory(kResources / "Prefab" / "Unit"))
         GTEST_SKIP() << "no unit templates in resources/ yet";
@@ -241,10 +330,18 @@ TEST_F(ContentCheckTest, ModelTemplatesHaveTheirParts) {
         EXPECT_NE(fuselage->GetComponent<engine::CapsuleCollider>(), nullptr);
         EXPECT_NE(root->transform()->Find("ShotTargetPosition"), nullptr);
         EXPECT_EQ(root->transform()->FindDeep("ShotPosition") != nullptr, u.AttackSort == 1);
+        engine::Transform* uiPosition = root->transform()->FindDeep("UIPosition");
+        engine::Transform* head = root->transform()->FindDeep("Head");
+        ASSERT_NE(uiPosition, nullptr);
+        ASSERT_NE(head, nullptr);
+        float headTop = head->position().y;
+        for (auto* part : head->GetComponentsInChildren<engine::MeshRenderer>(true))
+            headTop = std::max(headTop, part->transform()->position().y + 0.5f * part->transform()->localScale().y);
+        EXPECT_GT(uiPosition->position().y, headTop) << "the display stands over the head";
         int effects = 0;
         for (auto* t : root->GetComponentsInChildren<engine::Transform>(true))
             effects += t->gameObject()->tag() == "AttackEffect" ? 1 : 0;
-        EXPECT_EQ(effects, 1);
+        EXPECT_EQ(effects, u.AttackSort == 0 ? 1 : 0);
 
         engine::CapsuleCollider* body = unit->ObjModelBaseProperty.PhysicsCollider.get();
         ASSERT_NE(body, nullptr);
@@ -257,9 +354,14 @@ TEST_F(ContentCheckTest, ModelTemplatesHaveTheirParts) {
         ASSERT_FALSE(meshes.empty());
         EXPECT_EQ(meshes.front()->meshName, "capsule");
         ASSERT_FALSE(meshes.front()->sharedMaterials().empty());
-        auto material = meshes.front()->sharedMaterial();
-        ASSERT_TRUE(material);
-        EXPECT_TRUE(material->HasProperty("_Color") && material->HasProperty("_SubColor"));
+        for (engine::SkinnedMeshRenderer* mesh : meshes) {
+            ASSERT_FALSE(mesh->sharedMaterials().empty()) << mesh->gameObject()->name();
+            for (const auto& material : mesh->sharedMaterials()) {
+                ASSERT_TRUE(material) << mesh->gameObject()->name();
+                EXPECT_TRUE(material->HasProperty("_Color") && material->HasProperty("_SubColor"))
+                    << mesh->gameObject()->name();
+            }
+        }
         engine::DestroyImmediate(root);
     }
     engine::Engine::Shutdown();
@@ -396,13 +498,198 @@ TEST_F(ContentCheckTest, UnitAnimatorControllersFitTheirUnits) {
     engine::Engine::Shutdown();
 }
 
-TEST_F(ContentCheckTest, ProjectileTemplatesExist) {
-    if (!fs::is_directory(kResources / "PoolableObjects" / "ThrowbleObjects"))
-        GTEST_SKIP() << "no projectile templates in resources/ yet";
+// One template per projectile kind: the root on the projectile layer with exactly the projectile,
+// a dynamic body (falling only for the arrows and the bullet) and a trigger capsule; a "Model"
+// shape and a looping "Trail" below it. The electronic field's capsule reaches from its origin to
+// its caster's range along +z, where it hangs before the caster.
+TEST_F(ContentCheckTest, ProjectileTemplatesAreTriggerBodiesOnTheProjectileLayer) {
+    BattleGame::RegisterBattleTypes();
+    engine::Engine::Init();
+    for (const auto& [tid, kind] : kThrowableNames) {
+        const std::string path = "PoolableObjects/ThrowbleObjects/" + kind;
+        SCOPED_TRACE(path);
+        const engine::Json file = ReadDataFile(path + ".prefab");
+        ASSERT_TRUE(file.is_object());
+        EXPECT_EQ(ComponentTypes(file), (std::vector<std::string>{"BattleGame.ThrowbleObject", "engine.Rigidbody",
+                                                                  "engine.CapsuleCollider"}));
+        engine::GameObject* root = InstantiateCleanly(path);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->layer(), 12);
+        auto* body = root->GetComponent<engine::Rigidbody>();
+        auto* capsule = root->GetComponent<engine::CapsuleCollider>();
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(capsule, nullptr);
+        EXPECT_FALSE(body->isKinematic());
+        EXPECT_EQ(body->useGravity(), kFallingThrowables.count(kind) == 1);
+        EXPECT_TRUE(capsule->isTrigger());
+        EXPECT_EQ(ChildNames(root->transform()), (std::vector<std::string>{"Model", "Trail"}));
+        engine::Transform* model = root->transform()->Find("Model");
+        ASSERT_NE(model, nullptr);
+        auto shapes = model->GetComponentsInChildren<engine::MeshRenderer>(true);
+        ASSERT_FALSE(shapes.empty());
+        EXPECT_TRUE(shapes.front()->sharedMaterial() && shapes.front()->sharedMaterial()->HasProperty("_Color"));
+        engine::Transform* trail = root->transform()->Find("Trail");
+        ASSERT_NE(trail, nullptr);
+        auto* particles = trail->GetComponent<engine::ParticleSystem>();
+        ASSERT_NE(particles, nullptr);
+        EXPECT_TRUE(particles->looping);
+        if (kind == "ElectronicField") {
+            const engine::Bounds reach = capsule->bounds();
+            EXPECT_NEAR(reach.max().z, kElectronicFieldReach, 0.05f);
+            EXPECT_LE(reach.min().z, 0.05f) << "an enemy right before the caster is swept too";
+        }
+        engine::DestroyImmediate(root);
+    }
+    // Every unit's kind has its template.
     for (const UnitTable& u : UnitTable::dicTable) {
-        if (u.ShotTemplate == -1 || !kThrowableNames.count(u.ShotTemplate)) continue;
-        const std::string path = "PoolableObjects/ThrowbleObjects/" + kThrowableNames.at(u.ShotTemplate);
-        EXPECT_TRUE(engine::Resources::Locate(path, {".prefab"})) << path;
+        if (u.ShotTemplate == -1) continue;
+        EXPECT_TRUE(engine::Resources::Locate(
+            "PoolableObjects/ThrowbleObjects/" + kThrowableNames.at(u.ShotTemplate), {".prefab"}))
+            << u.TID;
+    }
+    engine::Engine::Shutdown();
+}
+
+// The hit effects, the charge flash, the muzzle flash and the death cloud are particle bursts that
+// the code plays when it shows them: they do not loop and end within a second and a half.
+TEST_F(ContentCheckTest, EffectTemplatesAreShortParticleBursts) {
+    std::vector<std::string> paths;
+    for (const char* name : kHitObjects) paths.push_back(std::string("NonPoolableObjects/HitObject/") + name);
+    for (const char* path : {"Graphics/Effect/ChargeEnd_1shot", "Graphics/Effect/Prefabs/FX_GunFie",
+                             "Graphics/Effect/Prefabs/FX_death"})
+        paths.emplace_back(path);
+    BattleGame::RegisterBattleTypes();
+    engine::Engine::Init();
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        engine::GameObject* root = InstantiateCleanly(path);
+        ASSERT_NE(root, nullptr);
+        auto effects = root->GetComponentsInChildren<engine::ParticleSystem>(true);
+        ASSERT_FALSE(effects.empty());
+        const engine::ParticleSystem* burst = effects.front();
+        EXPECT_FALSE(burst->looping);
+        EXPECT_GT(burst->burstCount + burst->emissionRate * burst->duration, 0.0f) << "emits nothing";
+        EXPECT_LE(burst->duration + burst->startLifetime, 1.5f);
+        engine::DestroyImmediate(root);
+    }
+    // The hit kind of every unit names one of them (the arrow, field and plain hits share one).
+    for (const UnitTable& u : UnitTable::dicTable) {
+        const auto kind = static_cast<BattleGame::EHitEffect>(u.HitTemplate);
+        const bool shared = u.HitTemplate == 1 || u.HitTemplate == 2 || u.HitTemplate == 12;
+        const std::string name = shared ? "NormalHit" : BattleGame::EnumName(kind);
+        EXPECT_NE(std::find(std::begin(kHitObjects), std::end(kHitObjects), name), std::end(kHitObjects))
+            << "unit " << u.TID << " hit kind " << u.HitTemplate;
+    }
+    engine::Engine::Shutdown();
+}
+
+// The head-up display's template, part by part, and its six icon slots listed in the order of the
+// icon row's children.
+TEST_F(ContentCheckTest, HeadUpDisplayTemplateHasItsLayout) {
+    struct Part {
+        std::string path;  // from the root; "" the root itself
+        std::vector<std::string> components;
+        std::vector<std::string> children;
+    };
+    const std::vector<std::string> slotNames = {"Slot0", "Slot1", "Slot2", "Slot3", "Slot4", "Slot5"};
+    std::vector<Part> parts = {
+        {"", {"engine.RectTransform", "BattleGame.InGameCharUI", "engine.Text"}, {"StatusUI", "HPUI"}},
+        {"StatusUI", {"engine.RectTransform", "engine.HorizontalLayoutGroup"}, slotNames},
+        {"HPUI", {"engine.RectTransform"}, {"HPGuage"}},
+        {"HPUI/HPGuage", {"engine.RectTransform", "engine.Image"}, {}},
+    };
+    for (const std::string& slot : slotNames) {
+        parts.push_back({"StatusUI/" + slot,
+                         {"engine.RectTransform", "engine.Image", "BattleGame.InGameStatusControllUI"},
+                         {"CoolDown"}});
+        parts.push_back({"StatusUI/" + slot + "/CoolDown", {"engine.RectTransform", "engine.Image"}, {}});
+    }
+    const engine::Json file = ReadDataFile("Prefab/CharUIObj.prefab");
+    ASSERT_TRUE(file.is_object());
+    EXPECT_EQ(file.value("name", std::string()), "CharUIObj");
+    auto childNames = [](const engine::Json& object) {
+        std::vector<std::string> names;
+        if (object.contains("children"))
+            for (const auto& child : object["children"]) names.push_back(child.value("name", std::string()));
+        return names;
+    };
+    // The file's object at a path from its root, or null.
+    auto at = [&file](const std::string& path) -> const engine::Json* {
+        const engine::Json* object = &file;
+        size_t start = 0;
+        while (object && start < path.size()) {
+            size_t slash = path.find('/', start);
+            if (slash == std::string::npos) slash = path.size();
+            const std::string name = path.substr(start, slash - start);
+            const engine::Json* next = nullptr;
+            if (object->contains("children"))
+                for (const auto& child : (*object)["children"])
+                    if (child.value("name", std::string()) == name) next = &child;
+            object = next;
+            start = slash + 1;
+        }
+        return object;
+    };
+    for (const Part& part : parts) {
+        SCOPED_TRACE("CharUIObj/" + part.path);
+        const engine::Json* object = at(part.path);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(ComponentTypes(*object), part.components);
+        EXPECT_EQ(childNames(*object), part.children);
+    }
+
+    BattleGame::RegisterBattleTypes();
+    engine::Engine::Init();
+    engine::GameObject* root = InstantiateCleanly("Prefab/CharUIObj");
+    ASSERT_NE(root, nullptr);
+    auto* display = root->GetComponent<BattleGame::InGameCharUI>();
+    ASSERT_NE(display, nullptr);
+    engine::Transform* row = root->transform()->Find("StatusUI");
+    ASSERT_NE(row, nullptr);
+    std::vector<BattleGame::InGameStatusControllUI*> inRow;
+    for (engine::Transform* child : row->children()) inRow.push_back(child->GetComponent<BattleGame::InGameStatusControllUI>());
+    std::vector<BattleGame::InGameStatusControllUI*> listed;
+    for (const auto& slot : display->_statusControllImageSlot) listed.push_back(slot.get());
+    EXPECT_EQ(listed, inRow);
+    EXPECT_EQ(listed.size(), 6u);
+    engine::DestroyImmediate(root);
+    engine::Engine::Shutdown();
+}
+
+// The status icons and the two hit-point bars: PNGs that decode, icons square, mostly opaque and
+// each unlike the others; the player's bar blue and the enemy's red.
+TEST_F(ContentCheckTest, StatusIconsAndHitPointBarsAreReadable) {
+    std::vector<Rgba> icons;
+    for (const char* name : {"State_Icon_Slow", "State_Icon_Provoke", "State_Icon_Trickery", "State_Icon_Bleeding",
+                             "State_Icon_Slience", "State_Icon_Stun"}) {
+        const std::string path = std::string("Graphics/Icon/State_Icon/") + name;
+        SCOPED_TRACE(path);
+        auto texture = engine::Resources::LoadTexture(path);
+        ASSERT_TRUE(texture);
+        Rgba icon = DecodeTexture(*texture);
+        ASSERT_FALSE(icon.pixels.empty()) << "does not decode";
+        EXPECT_EQ(icon.width, icon.height);
+        EXPECT_GE(icon.width, 16);
+        EXPECT_GE(icon.OpaqueShare(), 0.8);
+        for (const Rgba& other : icons) EXPECT_NE(icon.pixels, other.pixels) << "two icons alike";
+        icons.push_back(std::move(icon));
+    }
+    struct Bar {
+        const char* name;
+        int strongest;  // the channel that dominates: 0 red, 2 blue
+    };
+    for (const Bar& b : {Bar{"unit_hp_bar", 2}, Bar{"monster_hp_bar", 0}}) {
+        const std::string path = std::string("Graphics/UI/Ingame/") + b.name;
+        SCOPED_TRACE(path);
+        auto texture = engine::Resources::LoadTexture(path);
+        ASSERT_TRUE(texture);
+        const Rgba bar = DecodeTexture(*texture);
+        ASSERT_FALSE(bar.pixels.empty()) << "does not decode";
+        EXPECT_GT(bar.width, bar.height);
+        for (int channel = 0; channel < 3; ++channel) {
+            if (channel == b.strongest) continue;
+            EXPECT_GT(bar.Mean(b.strongest), bar.Mean(channel) + 60) << channel;
+        }
     }
 }
 

@@ -293,6 +293,8 @@ TEST_F(AttackTest, AHitFrameStrikesByTheSkillsPath) {
     StartBattle();
     for (auto& [name, unit] : target) Stand(unit);
     for (auto& [name, unit] : attacker) unit->ObjDataBaseProperty.AttackSpeed = 0;
+    // A kind without a template: its shots are skipped.
+    attacker["projectile"]->ObjDataBaseProperty.ThrowableState = EThrowable::None;
     AttackSkill(attacker["path none"]).ShotPath = EShotPath::None;
     AttackSkill(attacker["own-self skill"]).SkillActiveTarget = EAdditiveSkillTargetType::OwnSelf;
     attacker["colleague type"]->ObjDataBaseProperty.BasicTargetType = EBasicAttackTargetType::NumOfColleageInRange;
@@ -336,7 +338,7 @@ TEST_F(AttackTest, AHitFrameStrikesByTheSkillsPath) {
             EXPECT_EQ(hit.sound, unit->ObjDataBaseProperty.UnitTable()->HitSound);
         }
         EXPECT_EQ(sound->effectAudioSource->voiceCount() - voices + log.Count("PlaySoundEffect Skip"), c.sounds);
-        EXPECT_EQ(log.Count("no projectile template is set up for FireBallYellow on the Chase1 path"), c.skipped);
+        EXPECT_EQ(log.Count("no projectile template is set up for None on the Chase1 path"), c.skipped);
         TakeEvents();
         Step();  // past the sound spacing
     }
@@ -596,8 +598,12 @@ public:
     explicit RecordingShots(Lines* log) : log_(log) {}
     LoadObjectFunc GetLoader(EThrowable) override {
         return [this]() -> IPoolable<EThrowable>* {
-            auto* shot = engine::GameObject::Create("Wave" + std::to_string(++made_))->AddComponent<RecordingShot>();
+            engine::GameObject* go = engine::GameObject::Create("Wave" + std::to_string(++made_));
+            go->AddComponent<engine::CapsuleCollider>();
+            auto* shot = go->AddComponent<RecordingShot>();
             shot->log = log_;
+            // Built as the projectile factory builds its projectiles, so it can be configured.
+            shot->Init();
             return shot;
         };
     }

@@ -1,10 +1,13 @@
 // End to end through the packaged content: the test stage starts its battle with both camps
 // built from their templates, one commander each and the zone-listed units held back, and fights
-// it to one end; units from templates on a code-built field settle an empty camp once.
+// it to one end; units from templates on a code-built field settle an empty camp once; the battle
+// run's pool lines name every key asked for with the objects made and parked.
 #include <algorithm>
+#include <regex>
 #include <set>
 
 #include "BattleFixture.h"
+#include "desktop/BattleRun.h"
 
 namespace battle_test {
 namespace {
@@ -111,6 +114,61 @@ TEST_F(BattleRunTest, TemplatesOnACodeBuiltFieldWithAZoneAndAnEmptyEnemyCampSett
     EXPECT_EQ(EndEvents(), std::vector<bool>{true});
     StepSeconds(5);
     EXPECT_EQ(EndEvents(), std::vector<bool>{true});
+}
+
+// The lines count objects made, not handed out: a parked object given out again is no new one.
+// A kind whose template is missing is listed with nothing made; keys never asked for are not.
+TEST_F(BattleRunTest, PoolLinesCountTheObjectsMadeAndParkedPerKeyAskedFor) {
+    BuildField();
+    FieldInfoForTest* field = StartBattle();
+    ThrowbleObjectFactory& shots = *field->ThrowbleObjectFactory;
+    CheckAttackRangeObjectFactory& splashes = *field->CheckAttackRangeObjectFactory;
+    EXPECT_TRUE(desktop::PoolLines(*field).empty());
+
+    ThrowbleObject* first = shots.Create(EThrowable::Arrow);
+    ThrowbleObject* second = shots.Create(EThrowable::Arrow);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    shots.Release(first);
+    EXPECT_EQ(shots.Create(EThrowable::Arrow), first);
+    shots.Release(first);
+    shots.Release(second);
+    ASSERT_NE(shots.Create(EThrowable::GunBullet), nullptr);
+    {
+        engine::LogCapture log;  // the missing template's error is expected here
+        EXPECT_EQ(shots.Create(EThrowable::None), nullptr);
+    }
+    ASSERT_NE(splashes.Create(ECheckAttackRange::Basic), nullptr);
+
+    EXPECT_EQ(desktop::PoolLines(*field),
+              (std::vector<std::string>{"Pool PoolableObjects/ThrowbleObjects/None: created 0, parked 0",
+                                        "Pool PoolableObjects/ThrowbleObjects/Arrow: created 2, parked 2",
+                                        "Pool PoolableObjects/ThrowbleObjects/GunBullet: created 1, parked 0",
+                                        "Pool PoolableObjects/CheckAttackRangeObject/Basic: created 1, parked 0"}));
+}
+
+// Twelve seconds after the test stage's end every arrow, fire ball and splash sphere it used is
+// back in its pool: one line each for the Archers' and the FireMage's kinds and the splash.
+TEST_F(BattleRunTest, TestStagePoolsAreAllParkedTwelveSecondsAfterTheEnd) {
+    LoadScene("BattleTest");
+    FieldInfoForTest* field = StartBattle();
+    for (int frame = 0; frame < 60 * 90 && EndEvents().empty(); ++frame) Step();
+    ASSERT_EQ(EndEvents().size(), 1u);
+    StepSeconds(desktop::kBattlePoolReportSeconds);
+    const std::vector<std::string> lines = desktop::PoolLines(*field);
+    const std::regex format(R"(Pool (\S+): created (\d+), parked (\d+))");
+    std::vector<std::string> paths;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, format));
+        paths.push_back(m[1]);
+        EXPECT_GE(std::stoi(m[2]), 1);
+        EXPECT_EQ(m[3], m[2]) << "not every object made is parked";
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"PoolableObjects/ThrowbleObjects/Arrow",
+                                               "PoolableObjects/ThrowbleObjects/FireBall",
+                                               "PoolableObjects/CheckAttackRangeObject/Basic"}));
 }
 
 }  // namespace
