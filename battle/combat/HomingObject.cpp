@@ -24,15 +24,7 @@ void HomingObject::InitTargetCollider() {
             engine::Log::Error("{0}: the homing projectile has no capsule collider; it will strike nothing",
                                name());
     }
-    if (capsule) {
-        CapsuleTargetFuseleageCollider = capsule;
-        capsule->SetTrigger(true);
-        capsule->SetEnabled(true);
-    }
-    if (auto* sphere = GetComponent<engine::SphereCollider>()) {
-        sphere->SetEnabled(false);
-        sphere->SetTrigger(false);
-    }
+    ArmBodyCapsule(capsule);
 }
 
 void HomingObject::InitCharacterData() {

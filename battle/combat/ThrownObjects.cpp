@@ -62,7 +62,12 @@ void MoveByThrownObjFSMController::InitTargetCollider() {
     auto* capsule = GetComponent<engine::CapsuleCollider>();
     if (!capsule) {
         engine::Log::Error("{0}: the projectile has no capsule collider; it will strike nothing", name());
-    } else {
+    }
+    ArmBodyCapsule(capsule);
+}
+
+void MoveByThrownObjFSMController::ArmBodyCapsule(engine::CapsuleCollider* capsule) {
+    if (capsule) {
         CapsuleTargetFuseleageCollider = capsule;
         capsule->SetTrigger(true);
         capsule->SetEnabled(true);
@@ -71,6 +76,13 @@ void MoveByThrownObjFSMController::InitTargetCollider() {
         sphere->SetEnabled(false);
         sphere->SetTrigger(false);
     }
+}
+
+bool MoveByThrownObjFSMController::AcceptLaunch(const SetTargetDirectionToThrownObjMessage& message) {
+    if (message.ShotterFSM.get() && message.TargetFSM.get() && message.SkillToAttached) return true;
+    engine::Log::Error("{0}: a launch without its shooter, target or skill; the projectile goes back", name());
+    ReturnToPool();
+    return false;
 }
 
 void MoveByThrownObjFSMController::ReturnToPool() {

@@ -35,6 +35,9 @@ public:
 
     // Back to the pool (or, outside a pool, switched off). Safe to call more than once.
     virtual void ReturnToPool();
+    // A launch needs its shooter, target and skill; without them it is logged and the projectile
+    // goes back at once.
+    bool AcceptLaunch(const SetTargetDirectionToThrownObjMessage& message);
 
     // Ends the flight after `maxSeconds` of game time, and below the field's lowest height when
     // `fallCheck` is set. A new call restarts the clock.
@@ -54,6 +57,8 @@ protected:
     void Deliver(Message& message);
     // The ordinary change (exit, entry); a state the actor lacks is refused with an error log.
     bool ChangeTo(EState id);
+    // The capsule becomes the enabled trigger body; a sphere target collider is disabled and solid.
+    void ArmBodyCapsule(engine::CapsuleCollider* capsule);
 
 private:
     float _flightTime = 0;

@@ -65,12 +65,7 @@ void MoveToTargetByHomingState::Launch(const SetTargetDirectionToThrownObjMessag
     FSMController* target = message.TargetFSM.get();
     _attackerFSM = message.ShotterFSM;
     _targetFSM = message.TargetFSM;
-    if (!shooter || !target || !message.SkillToAttached) {
-        engine::Log::Error("{0}: a launch without its shooter, target or skill; the projectile goes back",
-                           _fsmController->name());
-        _movableFSM->ReturnToPool();
-        return;
-    }
+    if (!_movableFSM->AcceptLaunch(message)) return;
     _shotPath = message.SkillToAttached->ShotPath;
 
     _targetDirectionVector = target->transform()->position() - shooter->transform()->position();

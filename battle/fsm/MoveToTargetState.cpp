@@ -49,12 +49,7 @@ void MoveToTargetState::Launch(const SetTargetDirectionToThrownObjMessage& messa
     _attackerFSM = message.ShotterFSM;
     FSMController* shooter = message.ShotterFSM.get();
     FSMController* target = message.TargetFSM.get();
-    if (!shooter || !target || !message.SkillToAttached) {
-        engine::Log::Error("{0}: a launch without its shooter, target or skill; the projectile goes back",
-                           _fsmController->name());
-        _movableFSM->ReturnToPool();
-        return;
-    }
+    if (!_movableFSM->AcceptLaunch(message)) return;
     _objDataBase->AttackDamage = shooter->ObjDataBaseProperty.AttackDamage;
 
     engine::Transform* model = _movableFSM->ModelTransform();

@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/render/Camera.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -18,6 +19,25 @@
 #pragma GCC diagnostic pop
 
 namespace engine {
+
+std::optional<DecodedImage> DecodePng(const uint8_t* data, size_t size) {
+    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
+    if (!px) return std::nullopt;
+    DecodedImage image{w, h, std::vector<uint8_t>(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)};
+    stbi_image_free(px);
+    return image;
+}
+
+std::optional<DecodedImage> ReadPngFile(const std::filesystem::path& path) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!px) return std::nullopt;
+    DecodedImage image{w, h, std::vector<uint8_t>(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)};
+    stbi_image_free(px);
+    return image;
+}
 
 namespace {
 struct Layer {
@@ -89,15 +109,12 @@ TextureId Batch2D::TextureOf(const std::shared_ptr<const Texture2D>& tex) {
     auto& s = S();
     if (auto it = s.fromResources.find(tex.get()); it != s.fromResources.end() && !it->second.first.expired())
         return it->second.second;
-    int w = 0, h = 0, n = 0;
-    stbi_uc* px =
-        stbi_load_from_memory(tex->encoded.data(), static_cast<int>(tex->encoded.size()), &w, &h, &n, 4);
-    if (!px) {
+    std::optional<DecodedImage> image = DecodePng(tex->encoded.data(), tex->encoded.size());
+    if (!image) {
         Log::Error("Batch2D: cannot decode texture \"{0}\"", tex->path);
         return 0;
     }
-    TextureId id = CreateTexture(w, h, px);
-    stbi_image_free(px);
+    TextureId id = CreateTexture(image->width, image->height, image->rgba.data());
     s.fromResources[tex.get()] = {tex, id};
     return id;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -41,6 +42,15 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> rgba_;
 };
+
+// A decoded PNG: RGBA, 8 bits per channel, top row first as the file stores it.
+struct DecodedImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+// None when the bytes or the file are no readable PNG.
+std::optional<DecodedImage> DecodePng(const uint8_t* data, size_t size);
+std::optional<DecodedImage> ReadPngFile(const std::filesystem::path& path);
 
 // An off-screen target a camera renders into instead of the screen.
 class RenderTexture {

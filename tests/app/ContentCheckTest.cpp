@@ -26,18 +26,8 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -142,12 +132,11 @@ struct Rgba {
 
 Rgba DecodeTexture(const engine::Texture2D& texture) {
     Rgba out;
-    int channels = 0;
-    unsigned char* data = stbi_load_from_memory(texture.encoded.data(), static_cast<int>(texture.encoded.size()),
-                                                &out.width, &out.height, &channels, 4);
-    if (!data) return out;
-    out.pixels.assign(data, data + static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
-    stbi_image_free(data);
+    std::optional<engine::DecodedImage> image = engine::DecodePng(texture.encoded.data(), texture.encoded.size());
+    if (!image) return out;
+    out.width = image->width;
+    out.height = image->height;
+    out.pixels = std::move(image->rgba);
     return out;
 }
 

@@ -7,19 +7,9 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -61,18 +51,17 @@ TEST_F(PortraitSceneTest, CaptureWritesEveryModelOfTheFolderFramedOnTheFace) {
         for (const std::string& path : models) {
             const std::string file = std::string(f.name) + "_" + path.substr(path.rfind('/') + 1) + ".png";
             SCOPED_TRACE(file);
-            int w = 0, h = 0, n = 0;
-            unsigned char* px = stbi_load((workDir() / file).c_str(), &w, &h, &n, 4);
-            ASSERT_NE(px, nullptr);
+            std::optional<engine::DecodedImage> image = engine::ReadPngFile(workDir() / file);
+            ASSERT_TRUE(image);
+            const int w = image->width, h = image->height;
             EXPECT_EQ(w, 75);
             EXPECT_EQ(h, 75);
             // Just below the middle, between the eyes: the face's skin.
-            const unsigned char* at = px + (static_cast<size_t>(h / 2 + 6) * w + w / 2) * 4;
+            const unsigned char* at = image->rgba.data() + (static_cast<size_t>(h / 2 + 6) * w + w / 2) * 4;
             if (f.warmSkin)
                 EXPECT_GT(at[0], at[2] + 40) << int(at[0]) << "," << int(at[1]) << "," << int(at[2]);
             else
                 EXPECT_GT(at[1], at[2] + 15) << int(at[0]) << "," << int(at[1]) << "," << int(at[2]);
-            stbi_image_free(px);
         }
         Click("/Canvas/ChangeFolder");
     }

@@ -13,17 +13,6 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Text.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 namespace {
 
 using namespace devtools_test;
@@ -47,12 +36,12 @@ struct Png {
 };
 
 Png ReadPng(const fs::path& file) {
+    std::optional<engine::DecodedImage> image = engine::ReadPngFile(file);
+    if (!image) return {};
     Png png;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &png.width, &png.height, &channels, 4);
-    if (!data) return {};
-    png.rgba.assign(data, data + static_cast<size_t>(png.width) * png.height * 4);
-    stbi_image_free(data);
+    png.width = image->width;
+    png.height = image->height;
+    png.rgba = std::move(image->rgba);
     return png;
 }
 
