@@ -6,6 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "engine/Reactive.h"
+#include "platform/AdNetwork.h"
+
+namespace engine {
+class Button;
+}
+
 namespace BattleGame {
 
 class IBattleDisplays {
@@ -30,6 +37,25 @@ public:
                             std::function<void()> showLoginFailedAction) = 0;
     virtual void OnRefused() = 0;
     virtual void OnContinued() = 0;
+    // The player's consent to automatic login. By default: consent given, no popup can open.
+    virtual bool LoginEnabled() { return true; }
+    // True: the popup is open and exactly one of the two continuations runs later.
+    virtual bool ShowLoginNeeded(std::function<void()> /*onContinue*/, std::function<void()> /*onRefused*/) {
+        return false;
+    }
+    virtual bool ShowLoginRetry(std::function<void()> /*onContinue*/, std::function<void()> /*onRefused*/) {
+        return false;
+    }
+    virtual bool ShowLoginFailed() { return false; }
+    // Either account is logged in. Silent: the login button reads it every physics step.
+    virtual bool IsLogin() { return false; }
+    // The player's own log-in and log-out of both accounts; `onFinish` (may be empty) runs once.
+    virtual void LoginAll(std::function<void()> onFinish) {
+        if (onFinish) onFinish();
+    }
+    virtual void LogoutAll(std::function<void()> onFinish) {
+        if (onFinish) onFinish();
+    }
 };
 
 class IGameServiceManager {
@@ -37,6 +63,21 @@ public:
     virtual ~IGameServiceManager() = default;
     // Sets up the games-service front with no cloud save.
     virtual void InitializeWithoutCloudSave() = 0;
+    // Signed in to the games service.
+    virtual bool IsLogin() { return false; }
+    // `progress` in percent, 100 unlocks; fire and forget.
+    virtual void UnlockAchievement(const std::string& /*id*/, float /*progress*/) {}
+    // Opens the achievements screen after the login gate; `onDone` runs once either way.
+    virtual void ShowAchievement(std::function<void()> onDone) {
+        if (onDone) onDone();
+    }
+    // A games service has been made.
+    virtual bool HasGameService() { return false; }
+    // Signs in to the games service; answers once, true exactly on success.
+    virtual void Login(std::function<void(bool success)> onLogin, bool /*neededAlert*/) {
+        if (onLogin) onLogin(false);
+    }
+    virtual void Logout() {}
 };
 
 // One platform answer: its JSON text (logged masked), the both-success test and the account.
@@ -64,6 +105,20 @@ public:
     virtual void ShowBanner(std::function<void()> onFinish) = 0;
     virtual std::string ServicePolicyUrl() = 0;
     virtual std::string PrivacyPolicyUrl() = 0;
+    // Authenticated at the platform.
+    virtual bool IsLogin() { return false; }
+    // The SDK accepted the initialisation.
+    virtual bool IsInitialized() const { return false; }
+    // The sticky latch that stops platform work after a failure.
+    virtual bool IsInvalidStatus() const { return false; }
+    virtual void SetIsInvalidStatus(bool /*value*/) {}
+    // Initialises the SDK again with what the first Initialize was given.
+    virtual void Initialize(std::function<void(const PlatformAnswer&)> onInitialized) {
+        if (onInitialized) onInitialized(PlatformAnswer{});
+    }
+    virtual void Logout(std::function<void(const PlatformAnswer&)> onLogout) {
+        if (onLogout) onLogout(PlatformAnswer{});
+    }
 };
 
 class INetworkCheck {
@@ -77,6 +132,19 @@ class IRewardedVideoController {
 public:
     virtual ~IRewardedVideoController() = default;
     virtual void SetEnabled(bool enabled) = 0;
+    // Loads a video unless one is loaded already.
+    virtual void RequestRewardBasedVideo() {}
+    // False when no video is loaded.
+    virtual bool ShowRewardBasedVideo() { return false; }
+    // A panel's ad button: shown while a video is ready, a tap shows the video; null unbinds.
+    virtual void SetShowRewardBasedVideoButton(engine::Button* /*button*/) {}
+
+    // All raised on the main thread. The placement id, just before a video shows.
+    engine::Event<const std::string&> onShowEvent;
+    // The placement id, the frame after the video started.
+    engine::Event<const std::string&> onStartedEventSafe;
+    // The reward earned, the frame after it arrived.
+    engine::Event<const platform::Reward&> onRewardedEventSafe;
 };
 
 class IAdClient {
