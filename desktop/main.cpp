@@ -2,12 +2,15 @@
 // is no display); `battlegame --headless [--frames N]` runs without a window; `--screenshot FILE
 // --frames N` renders N frames and writes a PNG; `--ui-panel` shows the UI toolkit's test panel;
 // `--battle SCENE` runs a battle scene (desktop/BattleRun.h); `--scene NAME` opens a developer or
-// test scene, driven by `--script FILE` (desktop/SceneRun.h). `battlegame --help` lists them all.
+// test scene, driven by `--script FILE` (desktop/SceneRun.h); `--realtime` paces headless frames to
+// the wall clock. `battlegame --help` lists them all.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppMain.h"
@@ -24,6 +27,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTestPanel.h"
 #include "engine/window/Window.h"
+#include "services/Services.h"
 
 namespace {
 
@@ -32,6 +36,8 @@ namespace {
 // process-wide and need no running engine.
 void SetUpLibraries() {
     BattleGame::InstallGameServices();
+    // Also takes itself out before every engine shutdown of the runners below (threads joined).
+    BattleGame::InstallServices();
     BattleGame::RegisterAppTypes();
     BattleGame::InstallBattleServices();
     BattleGame::RegisterBattleTypes();
@@ -44,8 +50,34 @@ engine::EngineConfig Seeded(std::uint32_t seed) {
     return config;
 }
 
-int RunHeadless(int maxFrames, std::uint32_t seed) {
+// `--realtime`: each headless frame of any runner ends no sooner than its 1/60 s slot, counted
+// from the engine run's first frame, so a slow frame is caught up instead of drifting.
+class FramePacer final : public engine::EngineSystem {
+public:
+    void OnRender() override {
+        const Clock::time_point now = Clock::now();
+        if (frames_ == 0) start_ = now;
+        ++frames_;
+        std::this_thread::sleep_until(start_ + frames_ * kFrame);
+    }
+    void OnShutdown() override { frames_ = 0; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kFrame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    Clock::time_point start_;
+    long long frames_ = 0;
+};
+
+void PaceHeadlessFrames() {
+    static FramePacer pacer;
+    engine::Engine::AddSystem(&pacer);
+}
+
+int RunHeadless(int maxFrames, std::uint32_t seed, bool realtime) {
     engine::Engine::Init(Seeded(seed));
+    if (realtime) PaceHeadlessFrames();
     BattleGame::StartGame();
     int frame = 0;
     while (!engine::Application::IsQuitRequested() && frame < maxFrames) {
@@ -55,6 +87,7 @@ int RunHeadless(int maxFrames, std::uint32_t seed) {
     bool ok = !BattleGame::HasStartFailed() &&
               (engine::Application::IsQuitRequested() || BattleGame::IsGameStarted());
     engine::Log::Info("Stopped after {0} frames ({1:F2} s of game time)", frame, engine::Time::time());
+    BattleGame::UninstallServices();
     engine::Engine::Shutdown();
     return ok ? 0 : 1;
 }
@@ -92,6 +125,7 @@ std::vector<desktop::UnitPick> UnitList(const std::string& text) {
 int main(int argc, char** argv) {
     bool headless = false;
     bool uiPanel = false;
+    bool realtime = false;
     int maxFrames = 60 * 60;
     std::optional<int> frames;
     std::string screenshot;
@@ -108,6 +142,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", screenshot,
                    "With a window: write frame N (--frames, default 60) as a PNG and quit")
         ->type_name("FILE");
+    app.add_flag("--realtime", realtime,
+                 "Headless frames paced to the wall clock, so real-time timers and latencies keep step");
     app.add_option("--seed", seed, "Seed the engine's random source (default 1)")->type_name("N");
     app.add_flag("--ui-panel", uiPanel, "Show the UI toolkit's test panel");
     auto* battle =
@@ -147,6 +183,8 @@ int main(int argc, char** argv) {
     options.frames = frames.value_or(screenshot.empty() ? -1 : 60);
     if (frames) maxFrames = *frames;
     SetUpLibraries();
+    // The window keeps its own pace; its fallback to headless paces in RunHeadless.
+    if (realtime && headless) PaceHeadlessFrames();
     if (!battleScene.empty()) {
         desktop::BattleRunOptions run;
         run.scene = battleScene;
@@ -167,7 +205,7 @@ int main(int argc, char** argv) {
         run.seed = seed;
         return desktop::RunScene(run, headless ? nullptr : &options);
     }
-    if (headless) return RunHeadless(maxFrames, seed);
+    if (headless) return RunHeadless(maxFrames, seed, realtime);
     engine::Engine::Init(Seeded(seed));
     int rc = engine::RunWindowed(options, [uiPanel] {
         engine::EventSystem::UseEngineInput();
@@ -177,7 +215,8 @@ int main(int argc, char** argv) {
     if (BattleGame::HasStartFailed()) return 1;
     if (rc == 1 && options.screenshot.empty() && !uiPanel) {
         engine::Log::Warning("No window could be opened; running headless instead");
-        return RunHeadless(maxFrames, seed);
+        BattleGame::InstallServices();  // the window's engine shutdown took them out
+        return RunHeadless(maxFrames, seed, realtime);
     }
     return rc;
 }

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/AppMain.h"
 #include "app/PublicMethod.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -40,9 +41,30 @@ const char* PlatformName(engine::RuntimePlatform platform) {
 RewardedVideoController::~RewardedVideoController() {
     // A controller destroyed without its removal callback must still leave the network's thread.
     Unsubscribe();
+    LeaveSeam();
+}
+
+void RewardedVideoController::OnCreated() {
+    // The copy in a reloaded start scene finds the seam taken and stays out of it.
+    IRewardedVideoController*& seam = GetStartupServices().rewardedVideo;
+    if (seam) return;
+    seam = this;
+    // The root reads the seam at its own creation, just before this one's: it would have held
+    // the controller back until its ads step, which enables it.
+    if (AppMain* root = gameObject()->GetComponentInParent<AppMain>(true); root && !root->IsStartupComplete())
+        SetEnabled(false);
+}
+
+void RewardedVideoController::LeaveSeam() {
+    IRewardedVideoController*& seam = GetStartupServices().rewardedVideo;
+    if (seam == this) seam = nullptr;
 }
 
 void RewardedVideoController::OnStart() {
+    // The copy in a reloaded start scene starts in the frame it is swept: it stays off the
+    // network's events, which the live controller already hears.
+    for (const engine::Transform* t = gameObject()->transform(); t; t = t->parent())
+        if (t->gameObject()->IsDestroyPending()) return;
     rewardBasedVideo_ = platform::AdNetwork::Installed()->RewardBasedVideo();
     engine::Log::Info("RewardedVideoController.Activate()");
     if (!rewardBasedVideo_) {
@@ -92,6 +114,7 @@ void RewardedVideoController::OnStart() {
 
 void RewardedVideoController::OnRemoved() {
     Unsubscribe();
+    LeaveSeam();
     // The button may outlive this controller: its click must not reach it.
     UnbindButton();
 }
@@ -108,7 +131,8 @@ void RewardedVideoController::OnFrame() {
         RequestRewardBasedVideo();
     }
     // Before the schedule, so a failure or close heard since the last frame schedules at once.
-    if (hasNotices_.load(std::memory_order_acquire)) DrainNotices();
+    // A listener may have destroyed this controller while it drained.
+    if (hasNotices_.load(std::memory_order_acquire) && !DrainNotices()) return;
     if (flag == 1) {
         requestTime = engine::Time::time() + delayTime;
         flag = 0;
@@ -121,7 +145,7 @@ void RewardedVideoController::Post(AdNotice notice) {
     hasNotices_.store(true, std::memory_order_release);
 }
 
-void RewardedVideoController::DrainNotices() {
+bool RewardedVideoController::DrainNotices() {
     std::vector<AdNotice> notices;
     {
         std::lock_guard lock(noticesMutex_);
@@ -131,7 +155,7 @@ void RewardedVideoController::DrainNotices() {
     // A listener may destroy this controller: stop once it is gone.
     const std::shared_ptr<engine::LifeToken> alive = lifeToken();
     for (const AdNotice& notice : notices) {
-        if (!alive->alive) return;
+        if (!alive->alive) return false;
         switch (notice.kind) {
             case AdNotice::Kind::Loaded:
                 if (engine::Button* button = showRewardBasedVideoButton.get())
@@ -153,6 +177,7 @@ void RewardedVideoController::DrainNotices() {
                 break;
         }
     }
+    return alive->alive;
 }
 
 void RewardedVideoController::RequestRewardBasedVideo() {

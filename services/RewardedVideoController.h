@@ -44,6 +44,8 @@ public:
     bool HasRewarded() const { return hasRewarded_.load(std::memory_order_relaxed); }
     void SetHasRewarded(bool value) { hasRewarded_.store(value, std::memory_order_relaxed); }
 
+    // The first live controller is the start-up's rewarded-video seam until it is removed.
+    void OnCreated() override;
     void OnStart() override;
     void OnFrame() override;
     void OnRemoved() override;
@@ -55,9 +57,11 @@ private:
         platform::Reward reward;
     };
     void Post(AdNotice notice);
-    void DrainNotices();
+    // False when a listener destroyed this controller.
+    bool DrainNotices();
     void Unsubscribe();
     void UnbindButton();
+    void LeaveSeam();
 
     std::shared_ptr<platform::IRewardBasedVideoAd> rewardBasedVideo_;
     std::vector<engine::Subscription> adSubscriptions_;

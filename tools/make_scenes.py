@@ -2,7 +2,8 @@
 """Writes the application frame's scenes (resources/Scenes/AppLoading, Main, StageMain), the
 battle test stage (resources/Scenes/BattleTest, with its field materials in resources/Materials/Field),
 the ranged battle stage where every kind of projectile is fired (resources/Scenes/Test_RangedBattle)
-and the developer tools' portrait capture scene (resources/Scenes/PortraitCapture).
+the developer tools' portrait capture scene (resources/Scenes/PortraitCapture) and the service
+test screens' developer scene (resources/Scenes/ServiceTest).
 
 The scenes are data; this script keeps their layout in one reviewable place. The test stage's
 units are copies of the unit templates (tools/make_unit_templates.py), so run that first when
@@ -122,7 +123,11 @@ def app_main():
                 text_obj("Text", "Loading", rt(size=(400,60)), 30, tid="UI_Text_Loading")], active=False),
             terms_panel()]),
         obj("PopupCanvas", canvas(50), [
-            obj("GamePopup", [rt(**FULL)], [popup_panel("Confirm"), popup_panel("YesNo"), popup_panel("Notify")])])])
+            obj("GamePopup", [rt(**FULL)], [popup_panel("Confirm"), popup_panel("YesNo"), popup_panel("Notify")])]),
+        # The local ad network serves any unit id; this one names the game's rewarded slot.
+        obj("RewardedVideo", [{"type": "BattleGame.RewardedVideoController", "fields": {"id": "RewardedVideo",
+                "adUnitIdForAOS": "local-rewarded-video", "delayTime": 5}}]),
+        obj("LogController", [{"type": "BattleGame.LogController"}])])
 
 def simple_scene(title, tid, color, bgm):
     root = "/Canvas"
@@ -132,6 +137,41 @@ def simple_scene(title, tid, color, bgm):
         text_obj("Title", title, rt(amin=(0.5,1), pos=(0,-90), size=(900,100)), 56, tid=tid),
         button("Back", "Back", rt(amin=(0,1), pos=(110,-60), size=(180,64)), "#5A6378FF",
                onclick=[{"target": root, "type": "BattleGame.BackKeyButton", "method": "Press"}])])]}
+
+# ---- the developer scene of the service test screens ----
+
+def service_test():
+    """Two columns of buttons: the platform connection's (shown once it is initialised) and the
+    games service's, with the saved-game name to load."""
+    ui = "/Canvas/"
+    def call(target, kind, method): return [{"target": target, "type": "BattleGame." + kind, "method": method}]
+    tenza = lambda name, label, y, method: button(name, label, rt(pos=(-300,y), size=(360,64)),
+                                                  onclick=call("/TenzaTest", "TenzaTest", method))
+    games = lambda name, label, y, method: button(name, label, rt(pos=(300,y), size=(360,64)), "#2E9E5BFF",
+                                                  onclick=call("/GameServiceTest", "GameServiceTest", method))
+    field = obj("FileName", [rt(pos=(300,-130), size=(360,56)), img("#F2F4F8FF", type="Sliced", sliceBorder=[6,6,6,6]),
+                             {"type": "engine.InputField", "fields": {"characterLimit": 100,
+                              "textComponent": {"ref": ui + "FileName/Text"},
+                              "placeholder": {"ref": ui + "FileName/Placeholder"}}}], [
+        obj("Text", [rt(**FULL), txt("", 22, "MiddleLeft", "#1A1F2BFF")]),
+        obj("Placeholder", [rt(**FULL), txt("Saved-game name", 22, "MiddleLeft", "#8890A0FF")])])
+    return {"objects": [
+        obj("Canvas", canvas(0), [
+            obj("Background", [rt(**FULL), img("#1B2230FF", False)]),
+            text_obj("Title", "Service Test", rt(amin=(0.5,1), pos=(0,-60), size=(900,80)), 44),
+            text_obj("TenzaHeader", "Platform", rt(pos=(-300,170), size=(360,40)), 26, color="#B8C4E0FF"),
+            tenza("TenzaLogin", "Login", 100, "Login"),
+            tenza("TenzaShowAchievement", "Show Achievement", 20, "ShowAchievement"),
+            text_obj("GameServiceHeader", "Games Service", rt(pos=(300,170), size=(360,40)), 26, color="#B8C4E0FF"),
+            games("GameServiceLogin", "Login", 100, "Login"),
+            games("ShowLeaderboard", "Show Leaderboard", 20, "ShowLeaderboard"),
+            games("GameServiceShowAchievement", "Show Achievement", -60, "ShowAchievement"),
+            field,
+            games("LoadCloudData", "Load Cloud Data", -200, "LoadCloudData")]),
+        obj("TenzaTest", [{"type": "BattleGame.TenzaTest", "fields": {"_buttonList": [
+            {"ref": ui + "TenzaLogin"}, {"ref": ui + "TenzaShowAchievement"}]}}]),
+        obj("GameServiceTest", [{"type": "BattleGame.GameServiceTest", "fields": {
+            "_filenameInputField": {"ref": ui + "FileName"}}}])]}
 
 # ---- the battle test stage ----
 sys.dont_write_bytecode = True  # no __pycache__ in tools/
@@ -304,5 +344,6 @@ write("StageMain", simple_scene("Stage", "UI_Menu_Stage", "#3A2430FF", "Sound/BG
 write("BattleTest", battle_test())
 write("Test_RangedBattle", ranged_battle())
 write("PortraitCapture", portrait_capture())
+write("ServiceTest", service_test())
 write_material("Ground", "#5B7A4AFF")
 write_material("Block", "#8A8378FF")
