@@ -24,6 +24,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "platform/Reachability.h"
+#include "platform/LoopbackServer.h"
 #include "platform/WebRequest.h"
 #include "services/InternetChecker.h"
 
@@ -34,69 +35,7 @@ using EConnection = InternetChecker::EConnection;
 using platform::InterfaceAddress;
 using platform::ReachabilityMode;
 
-// Serves one connection: reads the request, sends `answer` (none: stays silent), then holds the
-// connection until the client closes it.
-class TinyServer {
-public:
-    explicit TinyServer(std::string answer) : answer_(std::move(answer)) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
-            ::listen(listen_, 4) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            ADD_FAILURE() << "no loopback socket";
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~TinyServer() {
-        stop_ = true;
-        thread_.join();
-        ::close(listen_);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/ping"; }
-    bool connected() const { return connected_; }
-    bool clientClosed() const { return clientClosed_; }
-
-private:
-    bool Readable(int fd) {
-        while (!stop_) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0) return true;
-        }
-        return false;
-    }
-    void Serve() {
-        if (!Readable(listen_)) return;
-        const int conn = ::accept(listen_, nullptr, nullptr);
-        if (conn < 0) return;
-        connected_ = true;
-        std::string got;
-        char buffer[4096];
-        while (got.find("\r\n\r\n") == std::string::npos && Readable(conn)) {
-            const ssize_t n = ::recv(conn, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            got.append(buffer, static_cast<size_t>(n));
-        }
-        if (!answer_.empty()) ::send(conn, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-        while (Readable(conn)) {
-            if (::recv(conn, buffer, sizeof buffer, 0) <= 0) {
-                clientClosed_ = true;
-                break;
-            }
-        }
-        ::close(conn);
-    }
-
-    std::string answer_;
-    int listen_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> connected_{false};
-    std::atomic<bool> clientClosed_{false};
-};
+using standin::TinyServer;
 
 bool WaitUntil(const std::function<bool()>& done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -183,7 +122,7 @@ TEST_F(InternetCheckerTest, CurrentConnectionFollowsTheInterfaces) {
 
 TEST_F(InternetCheckerTest, OfflineEndsAtOnceWithoutARequest) {
     TinyServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-    reachability_->SetProbeUrl(server.Url());
+    reachability_->SetProbeUrl(server.Url("/ping"));
     reachability_->SetMode(ReachabilityMode::None);
     InternetChecker checker;
     checker.StartCheck(host_);
@@ -213,10 +152,10 @@ TEST_P(ProbeAnswerTest, EndsWithTheStartingValueOrUnavailable) {
     std::unique_ptr<TinyServer> server;
     if (c.answer) {
         server = std::make_unique<TinyServer>(c.answer);
-        reachability_->SetProbeUrl(server->Url());
+        reachability_->SetProbeUrl(server->Url("/ping"));
     } else {
         TinyServer gone("");
-        reachability_->SetProbeUrl(gone.Url());
+        reachability_->SetProbeUrl(gone.Url("/ping"));
     }  // its port is closed now
     reachability_->SetMode(c.mode);
     InternetChecker checker;
@@ -253,7 +192,7 @@ class ProbeTimeoutTest : public InternetCheckerTest, public ::testing::WithParam
 
 TEST_P(ProbeTimeoutTest, GivesUpAtThreeUnscaledSeconds) {
     TinyServer server("");  // answers later than the test runs
-    reachability_->SetProbeUrl(server.Url());
+    reachability_->SetProbeUrl(server.Url("/ping"));
     engine::Time::SetTimeScale(GetParam());
     InternetChecker checker;
     checker.StartCheck(host_);
@@ -278,7 +217,7 @@ TEST_F(InternetCheckerTest, HostThatGoesEndsTheProbeUnavailable) {
     };
     for (const Case c : {Case{"Destroyed", true}, Case{"Deactivated", false}}) {
         TinyServer server("");
-        reachability_->SetProbeUrl(server.Url());
+        reachability_->SetProbeUrl(server.Url("/ping"));
         engine::GameObject* go = engine::GameObject::Create("Host");
         InternetChecker checker;
         checker.StartCheck(go->AddComponent<Host>());
@@ -308,13 +247,13 @@ TEST_F(InternetCheckerTest, InactiveOrMissingHostIsUnavailableAtOnce) {
 
 TEST_F(InternetCheckerTest, OneProbeAtATime) {
     auto silent = std::make_unique<TinyServer>("");
-    reachability_->SetProbeUrl(silent->Url());
+    reachability_->SetProbeUrl(silent->Url("/ping"));
     InternetChecker checker;
     checker.StartCheck(host_);
     ASSERT_TRUE(WaitUntil([&] { return silent->connected(); }));
 
     TinyServer ok("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-    reachability_->SetProbeUrl(ok.Url());
+    reachability_->SetProbeUrl(ok.Url("/ping"));
     checker.StartCheck(host_);
     // The first one's connection is closed and its end writes nothing.
     EXPECT_TRUE(WaitUntil([&] { return silent->clientClosed(); }));
@@ -327,7 +266,7 @@ TEST_F(InternetCheckerTest, OneProbeAtATime) {
 
 TEST_F(InternetCheckerTest, CheckerThatGoesClosesItsProbe) {
     TinyServer server("");
-    reachability_->SetProbeUrl(server.Url());
+    reachability_->SetProbeUrl(server.Url("/ping"));
     {
         InternetChecker checker;
         checker.StartCheck(host_);
