@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/Social.h"
+#include "platform/GamesService.h"
 #include "services/PlayGameService.h"
 
 namespace BattleGame {
@@ -21,6 +23,8 @@ void GameServiceManager::Initialize(EServiceFlag serviceFlag) {
 
 void GameServiceManager::Shutdown() {
     _gameServiceImpl.reset();
+    platform::GamesService::Install(nullptr);
+    engine::Social::SetActive(nullptr);
 }
 
 void GameServiceManager::InitializeWithoutCloudSave() {

@@ -20,7 +20,8 @@ public:
     GameServiceImpl* GameService() const { return _gameServiceImpl.get(); }
     // A new platform service replaces any earlier one.
     void Initialize(EServiceFlag serviceFlag);
-    // Drops the service (teardown before the engine goes).
+    // Drops the service and the client behind it (its worker thread joined) and leaves the engine
+    // without a social platform: the teardown before the engine goes.
     void Shutdown();
 
     void InitializeWithoutCloudSave() override;

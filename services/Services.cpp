@@ -95,8 +95,6 @@ std::unique_ptr<Installed>& State() {
 
 void ReleaseStandIns() {
     GameServiceManager::Instance().Shutdown();
-    platform::GamesService::Install(nullptr);
-    engine::Social::SetActive(nullptr);
     // Each replaced stand-in is destroyed here, which joins its worker thread.
     platform::AdNetwork::Install(nullptr);
     platform::WebClient::Install(nullptr);

@@ -120,8 +120,6 @@ protected:
     }
     void TearDown() override {
         GameServiceManager::Instance().Shutdown();
-        platform::GamesService::Install(nullptr);
-        engine::Social::SetActive(nullptr);
         BattleGame::SetStartupServices({});
         client_.reset();
         engine::Engine::Shutdown();
@@ -544,7 +542,6 @@ TEST_P(GameServiceLatencyTest, SavedGamesSurviveARestart) {
     Make(Scenario::Success, GetParam());
     EXPECT_EQ(Save("first run", "slot"), EResult::Success);
     GameServiceManager::Instance().Shutdown();
-    platform::GamesService::Install(nullptr);
     client_.reset();
 
     Make(Scenario::Success, GetParam());

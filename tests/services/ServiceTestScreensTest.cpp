@@ -59,8 +59,6 @@ protected:
     }
     void TearDown() override {
         GameServiceManager::Instance().Shutdown();
-        platform::GamesService::Install(nullptr);
-        engine::Social::SetActive(nullptr);
         BattleGame::SetStartupServices({});
         client_.reset();
         engine::Resources::SetRoot({});
