@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Reactive.h"
+#include "engine/physics/Physics.h"
 #include "platform/AdNetwork.h"
 
 namespace engine {
@@ -171,6 +172,16 @@ public:
     virtual void Start(const AttributionConfig& config) = 0;
 };
 
+// The stage's touch camera: paused while a unit is dragged; a tap on a 3D object is its pick event.
+class ICameraControl {
+public:
+    virtual ~ICameraControl() = default;
+    virtual void PauseCamera() = 0;
+    virtual void ResumeCamera() = 0;
+    // A tap on a 3D object, with its ray hit (raised on the main thread).
+    engine::Event<const engine::RaycastHit&> onPickItem;
+};
+
 // Not owned: keep each implementation alive while it is set.
 struct StartupServices {
     IBattleDisplays* battleDisplays = nullptr;
@@ -182,6 +193,7 @@ struct StartupServices {
     IRewardedVideoController* rewardedVideo = nullptr;
     IAdClient* adClient = nullptr;
     IAttributionClient* attribution = nullptr;
+    ICameraControl* camera = nullptr;
 };
 
 inline StartupServices& GetStartupServices() {

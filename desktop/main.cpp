@@ -28,6 +28,7 @@
 #include "engine/ui/UiTestPanel.h"
 #include "engine/window/Window.h"
 #include "services/Services.h"
+#include "stage/StageTypes.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void SetUpLibraries() {
     BattleGame::RegisterAppTypes();
     BattleGame::InstallBattleServices();
     BattleGame::RegisterBattleTypes();
+    BattleGame::RegisterStageTypes();
     BattleGame::RegisterDevtoolsTypes();
 }
 

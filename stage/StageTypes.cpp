@@ -1,0 +1,11 @@
+#include "stage/StageTypes.h"
+
+namespace BattleGame {
+
+void RegisterStageTypes() {
+    RegisterStageSessionTypes();
+    RegisterDeploymentTypes();
+    RegisterRosterTypes();
+}
+
+}  // namespace BattleGame

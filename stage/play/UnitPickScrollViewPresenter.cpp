@@ -1,0 +1,9 @@
+#include "stage/play/UnitPickScrollViewPresenter.h"
+
+#include "stage/StageTypes.h"
+
+namespace BattleGame {
+
+void RegisterRosterTypes() {}
+
+}  // namespace BattleGame

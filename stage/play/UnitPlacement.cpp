@@ -1,0 +1,9 @@
+#include "stage/play/UnitPlacement.h"
+
+#include "stage/StageTypes.h"
+
+namespace BattleGame {
+
+void RegisterDeploymentTypes() {}
+
+}  // namespace BattleGame
