@@ -1,5 +1,7 @@
 // Services cost per frame: the rewarded-video controller's update while nothing is pending (every
-// frame of a run with a video ready), and while a request waits for its time.
+// frame of a run with a video ready), and while a request waits for its time; and one read of the
+// connection kind, which the start-up and the login checks make (the interfaces are listed anew
+// each time in "auto").
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +11,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "platform/AdNetwork.h"
+#include "platform/Reachability.h"
+#include "services/InternetChecker.h"
 #include "services/RewardedVideoController.h"
 
 namespace {
@@ -69,5 +73,15 @@ void BM_RewardedVideoWaitingFrame(benchmark::State& state) {
     StopController();
 }
 BENCHMARK(BM_RewardedVideoWaitingFrame);
+
+// Arg 0: "auto" over the computer's interfaces; 1: a fixed "lan" from the settings.
+void BM_GetCurrentConnection(benchmark::State& state) {
+    platform::NetworkSettings settings;
+    settings.reachability = state.range(0) == 0 ? platform::ReachabilityMode::Auto : platform::ReachabilityMode::Lan;
+    platform::Reachability::Install(std::make_shared<platform::SimulatedReachability>(settings));
+    for (auto _ : state) benchmark::DoNotOptimize(BattleGame::InternetChecker::GetCurrentConnection());
+    platform::Reachability::Install(nullptr);
+}
+BENCHMARK(BM_GetCurrentConnection)->Arg(0)->Arg(1);
 
 }  // namespace

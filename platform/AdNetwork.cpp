@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/MessageQueue.h"
 #include "engine/TypeRegistry.h"
+#include "platform/AdVideoOverlay.h"
 #include "platform/SettingsFile.h"
 
 namespace platform {
@@ -406,7 +407,10 @@ void RegisterAdNetworkTypes() {
 // ---- the network ----
 
 SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkSettings settings)
-    : video_(std::make_shared<SimulatedRewardBasedVideoAd>(std::move(settings))) {}
+    : video_(std::make_shared<SimulatedRewardBasedVideoAd>(std::move(settings))),
+      overlay_(std::make_unique<AdVideoOverlay>(video_)) {}
+
+SimulatedAdNetwork::~SimulatedAdNetwork() = default;
 
 void SimulatedAdNetwork::Initialize(const std::string&) {
     const AdNetworkSettings s = video_->settings();

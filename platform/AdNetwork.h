@@ -177,9 +177,13 @@ private:
     std::thread worker_;
 };
 
+class AdVideoOverlay;
+
+// Shows its video in a window build through an AdVideoOverlay.
 class SimulatedAdNetwork final : public IAdNetwork {
 public:
     explicit SimulatedAdNetwork(AdNetworkSettings settings = {});
+    ~SimulatedAdNetwork() override;
     void Initialize(const std::string& applicationId) override;
     void SetAppPauseOnBackground(bool pause) override;
     std::shared_ptr<IRewardBasedVideoAd> RewardBasedVideo() override { return video_; }
@@ -187,6 +191,7 @@ public:
 
 private:
     std::shared_ptr<SimulatedRewardBasedVideoAd> video_;
+    std::unique_ptr<AdVideoOverlay> overlay_;
 };
 
 class AdNetwork {
