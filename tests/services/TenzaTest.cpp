@@ -535,3 +535,42 @@ TEST_P(TenzaTest, MockAlwaysSucceedsThroughTheGate) {
 }
 
 }  // namespace
+
+// ---- Game Center player changes ----
+
+// A player change logs out through the manager; a change to another player (not a log-out) logs
+// in again; a notice without the flag is ignored.
+TEST_P(TenzaTest, GameCenterPlayerChangeLogsOutAndBackIn) {
+    struct Case {
+        const char* notice;
+        int logouts;
+        bool loginAgain;
+    };
+    const Case cases[] = {
+        {R"({"is_logout":true})", 1, false},
+        {R"({"is_logout":false})", 1, true},
+        {R"({"player":"other"})", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        TearDown();
+        SetUp();
+        Plugin();
+        ASSERT_TRUE(Init());
+        Answers auth;
+        Authenticate(auth);
+        ASSERT_TRUE(manager_->IsLogin());
+        BattleGame::TenzaIOSImpl ios;
+        ios.Initialize(ELogin::GameService);
+        java_->calls.clear();
+        ios.OnGameCenterUserStatusChange(TenzaJSONResult{std::string(c.notice)});
+        auto loggedInAgain = [&] { return CallsOf("login") + CallsOf("persistLogin") > 0; };
+        if (c.loginAgain) EXPECT_TRUE(StepUntil(loggedInAgain));
+        else if (c.logouts) EXPECT_TRUE(StepUntil([&] { return !manager_->IsLogin(); }));
+        for (int i = 0; i < 30; ++i) engine::Engine::Step(1.0f / 60.0f);  // nothing more follows
+        EXPECT_EQ(CallsOf("logout"), c.logouts);
+        EXPECT_EQ(loggedInAgain(), c.loginAgain);
+        if (c.loginAgain) EXPECT_LT(IndexOf("logout"), std::min(IndexOf("login"), IndexOf("persistLogin")));
+        if (c.logouts == 0) EXPECT_TRUE(log_.Contains("Tenza GameCenter user change without is_logout, ignored"));
+    }
+}
