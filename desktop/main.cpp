@@ -2,8 +2,9 @@
 // is no display); `battlegame --headless [--frames N]` runs without a window; `--screenshot FILE
 // --frames N` renders N frames and writes a PNG; `--ui-panel` shows the UI toolkit's test panel;
 // `--battle SCENE` runs a battle scene (desktop/BattleRun.h); `--scene NAME` opens a developer or
-// test scene, driven by `--script FILE` (desktop/SceneRun.h); `--realtime` paces headless frames to
-// the wall clock. `battlegame --help` lists them all.
+// test scene, driven by `--script FILE` (desktop/SceneRun.h); `--play-stage TID` plays stages through
+// the real screens (desktop/StagePlay.h); `--realtime` paces headless frames to the wall clock.
+// `battlegame --help` lists them all.
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "battle/BattleTypes.h"
 #include "desktop/BattleRun.h"
 #include "desktop/SceneRun.h"
+#include "desktop/StagePlay.h"
 #include "devtools/DevtoolsTypes.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -115,6 +117,16 @@ CLI::Validator PortraitSizeCheck() {
         "", "WxH");
 }
 
+CLI::Validator DifficultyCheck() {
+    return CLI::Validator(
+        [](std::string& text) {
+            int difficulty = 0;
+            std::string error;
+            return desktop::ParseDifficulty(text, &difficulty, &error) ? std::string() : error;
+        },
+        "", "D");
+}
+
 std::vector<desktop::UnitPick> UnitList(const std::string& text) {
     std::vector<desktop::UnitPick> picks;
     std::string error;
@@ -134,6 +146,8 @@ int main(int argc, char** argv) {
     std::uint32_t seed = 1;
     std::string battleScene, playerUnits, enemyUnits;
     std::string sceneName, scriptFile, portraitSize;
+    int playStage = 0, playCount = 1;
+    std::string difficulty = "Normal";
     CLI::App app{"BattleGame"};
     app.get_formatter()->column_width(38);  // one line per option
     app.add_flag("--headless", headless,
@@ -172,6 +186,19 @@ int main(int argc, char** argv) {
         ->type_name("WxH")
         ->check(PortraitSizeCheck())
         ->needs(scene);
+    auto* playStageOption =
+        app.add_option("--play-stage", playStage, "Play stages through the real screens as a player would")
+            ->type_name("TID")
+            ->excludes(battle)
+            ->excludes(scene);
+    app.add_option("--difficulty", difficulty, "The play-through's difficulty: Normal, Hard or Hell (default Normal)")
+        ->type_name("D")
+        ->check(DifficultyCheck())
+        ->needs(playStageOption);
+    app.add_option("--play-count", playCount, "Battles the play-through plays, moving on after each win (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000).description(""))
+        ->needs(playStageOption);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -206,6 +233,16 @@ int main(int argc, char** argv) {
         run.frames = options.frames;
         run.seed = seed;
         return desktop::RunScene(run, headless ? nullptr : &options);
+    }
+    if (app.count("--play-stage")) {
+        desktop::StagePlayOptions run;
+        run.stageTID = playStage;
+        std::string error;
+        desktop::ParseDifficulty(difficulty, &run.difficulty, &error);
+        run.playCount = playCount;
+        run.frames = options.frames;
+        run.seed = seed;
+        return desktop::RunStagePlay(run, headless ? nullptr : &options);
     }
     if (headless) return RunHeadless(maxFrames, seed, realtime);
     engine::Engine::Init(Seeded(seed));

@@ -5,6 +5,16 @@ the ranged battle stage where every kind of projectile is fired (resources/Scene
 the developer tools' portrait capture scene (resources/Scenes/PortraitCapture) and the service
 test screens' developer scene (resources/Scenes/ServiceTest).
 
+"StageMain" is the stage session's interface, loaded over every stage scene (tools/make_stage_scenes.py
+writes those): the session controller with the stage music, the Canvas with the deployment panel
+(budget, start / clear / reload buttons, the budget video, the unit roster on the right third with
+its sort buttons and a row template of four cells and a detail row), the in-battle panel (back
+button, play clock, game speed 1-3, result banners) and the two result panels, and
+"UnitPickCollider", the floor under every field that catches drags missing the grounds. With it
+come the deployment's effects (Graphics/Effect/Prefabs/FX_spawn and FX_disappear, one-shot bursts
+that play when created and remove themselves) and the red "cannot place" material
+(Materials/Unit/NotInstall).
+
 The scenes are data; this script keeps their layout in one reviewable place. The test stage's
 units are copies of the unit templates (tools/make_unit_templates.py), so run that first when
 the templates change. Run it from anywhere: python3 tools/make_scenes.py
@@ -29,15 +39,15 @@ def txt(s, size=24, align="MiddleCenter", color="#FFFFFFFF"):
     return {"type": "engine.Text", "fields": {"text": s, "fontSize": size, "alignment": align,
             "color": color, "raycastTarget": False}}
 def loc(tid): return {"type": "BattleGame.LocalizedText", "fields": {"stringId": tid}}
-def text_obj(name, s, r, size=24, align="MiddleCenter", tid=None, color="#FFFFFFFF"):
+def text_obj(name, s, r, size=24, align="MiddleCenter", tid=None, color="#FFFFFFFF", active=True):
     c = [r, txt(s, size, align, color)]
     if tid: c.append(loc(tid))
-    return obj(name, c)
-def button(name, label, r, color="#3D6FD6FF", onclick=None, tid=None, extra=None, size=24):
+    return obj(name, c, active=active)
+def button(name, label, r, color="#3D6FD6FF", onclick=None, tid=None, extra=None, size=24, active=True):
     b = {"type": "engine.Button", "fields": {}}
     if onclick: b["fields"]["onClick"] = onclick
     comps = [r, img(color, type="Sliced", sliceBorder=[6,6,6,6]), b] + (extra or [])
-    return obj(name, comps, [text_obj("Label", label, rt(**FULL), size, tid=tid)])
+    return obj(name, comps, [text_obj("Label", label, rt(**FULL), size, tid=tid)], active=active)
 def canvas(order):
     return [rt(**FULL), {"type": "engine.Canvas", "fields": {"renderMode": "ScreenSpaceOverlay", "sortingOrder": order}},
             {"type": "engine.CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
@@ -327,6 +337,245 @@ def portrait_capture():
                         {"type": "BattleGame.csDemoCamera"}]},
     ]}
 
+# ---- the stage session's interface ("StageMain", loaded over every stage scene) ----
+# 1280 x 720 reference. During deployment the roster fills the right 28% and two slim bars sit
+# at the top and bottom left, so the install ground (left middle of every stage's view) stays
+# uncovered; the panel itself has no graphic, so a drag over the field reaches the 3D scene.
+SM = "/Canvas/"
+PICK, INGAME = SM + "UnitPickPanel/", SM + "IngamePanel/"
+SUCCESS, FAIL = SM + "GameResultSuccessPanel/", SM + "GameResultFailPanel/"
+ROSTER = PICK + "Roster/UnitScrollView/"
+ROSTER_WIDTH = 360
+SORT_BAR = 76
+CELL_ROW, INFO_ROW = 112, 196  # a row's height shut and the detail under it
+NOT_INSTALL_MATERIAL = "Materials/Unit/NotInstall"
+
+def slide(offset, duration=0.3, tid=""):
+    """Slides its object in from `offset` (anchored units) when shown and back out when hidden."""
+    return {"type": "engine.TweenAnimation", "fields": {"id": tid, "animationType": "AnchorPos",
+            "endValueV3": [offset[0], offset[1], 0], "isRelative": True, "isFrom": True,
+            "duration": duration, "easeType": "OutQuad", "autoPlay": True, "autoKill": False}}
+
+def pop_in(duration=0.25):
+    return {"type": "engine.TweenAnimation", "fields": {"animationType": "Scale",
+            "endValueV3": [0.8, 0.8, 1], "isFrom": True, "duration": duration, "easeType": "OutBack",
+            "autoPlay": True, "autoKill": False}}
+
+def tween_group(gid):
+    return {"type": "BattleGame.TweenGroup", "fields": {"id": gid}}
+
+def ref(path): return {"ref": path}
+
+def sort_button(name, label, x):
+    """A sort button: "Text" shows while another order is chosen, "Act" (with "Asc" or "Desc")
+    while its own is."""
+    return obj(name, [rt(amin=(0,1), pos=(x,-10), size=(80,56), pivot=(0,1)),
+                      img("#3A4466FF", type="Sliced", sliceBorder=[6,6,6,6]), {"type": "engine.Button"}], [
+        text_obj("Text", label, rt(**FULL), 22, color="#C8D0E0FF"),
+        obj("Act", [rt(**FULL), img("#4F7BE0FF", False, type="Sliced", sliceBorder=[6,6,6,6])], [
+            text_obj("Label", label, rt(amin=(0,0), amax=(1,1), pos=(-8,0), size=(-16,0)), 22)], active=False),
+        text_obj("Asc", "▲", rt(amin=(1,0.5), pos=(-14,0), size=(20,20)), 16, active=False),
+        text_obj("Desc", "▼", rt(amin=(1,0.5), pos=(-14,0), size=(20,20)), 16, active=False)])
+
+def roster_cell(i):
+    path = ROSTER + "Content/UnitPickRow/Cells/Cell%d" % i
+    item = {"type": "BattleGame.UnitPickItemPresenter", "fields": {
+        "iconImage": ref(path + "/Icon"), "lockImage": ref(path + "/Lock"),
+        "unitLevelText": ref(path + "/Level"), "unitPickGemText": ref(path + "/Cost/Text"),
+        "selectButton": ref(path), "selectedObject": ref(path + "/Selected"),
+        "disabledInstallObject": ref(path + "/DisabledInstall"), "dragHandler": ref(path)}}
+    drag = {"type": "BattleGame.UnitPickDragHandler", "fields": {"notInstallCharacterMaterial": NOT_INSTALL_MATERIAL}}
+    # Only the cell itself takes the pointer: its button (a tap) and its drag handler.
+    return obj("Cell%d" % i, [rt(amin=(0.125 + 0.25 * i, 0.5), size=(80,104)),
+                              img("#2B3450FF", type="Sliced", sliceBorder=[6,6,6,6]),
+                              {"type": "engine.Button"}, item, drag], [
+        obj("Icon", [rt(pos=(0,8), size=(64,64)), img("#FFFFFFFF", False)]),
+        obj("Lock", [rt(pos=(0,8), size=(64,64)), img("#10131CCC", False)], [
+            text_obj("Text", "LOCK", rt(**FULL), 16, color="#FFD36BFF")], active=False),
+        text_obj("Level", "Lv.1", rt(amin=(0,1), pos=(6,-4), size=(60,22), pivot=(0,1)), 16, "UpperLeft"),
+        obj("Cost", [rt(amin=(0.5,0), pos=(0,4), size=(72,24), pivot=(0.5,0)), img("#1A2030CC", False)], [
+            obj("Mineral", [rt(amin=(0,0.5), pos=(12,0), size=(14,14)), img("#5FD3F3FF", False)]),
+            text_obj("Text", "0", rt(amin=(0,0), amax=(1,1), pos=(10,0), size=(-20,0)), 18, color="#5FD3F3FF")]),
+        obj("Selected", [rt(**FULL), img("#FFD36B55", False, type="Sliced", sliceBorder=[6,6,6,6])], active=False),
+        obj("DisabledInstall", [rt(**FULL), img("#000000AA", False)], active=False)])
+
+def stat_line(name, tid, label, y):
+    return obj(name + "Row", [rt(amin=(0,1), amax=(1,1), pos=(0,y), size=(-24,24), pivot=(0.5,1))], [
+        text_obj("Label", label, rt(amin=(0,0), amax=(0.6,1), size=(0,0)), 18, "MiddleLeft", tid, "#B8C4E0FF"),
+        text_obj("Value", "0", rt(amin=(0.6,0), amax=(1,1), size=(0,0)), 18, "MiddleRight")])
+
+def roster_row():
+    path = ROSTER + "Content/UnitPickRow/"
+    info = path + "Info/"
+    presenter = {"type": "BattleGame.UnitPickInfoPresenter", "fields": {
+        "nameText": ref(info + "Name"), "unitLevelText": ref(info + "Level"),
+        "hpText": ref(info + "HpRow/Value"), "damageText": ref(info + "DamageRow/Value"),
+        "attackSpeedText": ref(info + "AttackSpeedRow/Value"),
+        "movementSpeedText": ref(info + "MoveSpeedRow/Value"),
+        "expandContentRoot": ref(info.rstrip("/")), "shrinkAnchorY": CELL_ROW,
+        "expandAnchorY": CELL_ROW + INFO_ROW}}
+    for i in range(5):
+        presenter["fields"]["skillIcon%d" % (i + 1)] = ref(info + "Skills/Skill%d" % (i + 1))
+    skills = [obj("Skill%d" % (i + 1), [rt(amin=(0,0.5), pos=(24 + 44 * i,0), size=(40,40)),
+                                         img("#FFFFFFFF", False)]) for i in range(5)]
+    return obj("UnitPickRow", [rt(amin=(0,1), amax=(1,1), size=(0,CELL_ROW), pivot=(0.5,1)),
+                               {"type": "engine.RecyclingListItem"}, presenter], [
+        obj("Cells", [rt(amin=(0,1), amax=(1,1), size=(0,CELL_ROW), pivot=(0.5,1))],
+            [roster_cell(i) for i in range(4)]),
+        obj("Info", [rt(amin=(0,1), amax=(1,1), pos=(0,-CELL_ROW), size=(-8,INFO_ROW - 6), pivot=(0.5,1)),
+                     img("#222A40FF", False, type="Sliced", sliceBorder=[6,6,6,6])], [
+            text_obj("Name", "", rt(amin=(0,1), pos=(12,-8), size=(260,28), pivot=(0,1)), 22, "MiddleLeft"),
+            text_obj("Level", "", rt(amin=(1,1), pos=(-12,-8), size=(100,28), pivot=(1,1)), 20, "MiddleRight"),
+            stat_line("Hp", "UI_Text_HP", "HP", -42),
+            stat_line("Damage", "UI_Text_Damage", "Damage", -68),
+            stat_line("AttackSpeed", "UI_Text_AttackSpeed", "Attack Speed", -94),
+            stat_line("MoveSpeed", "UI_Text_MoveSpeed", "Move Speed", -120),
+            obj("Skills", [rt(amin=(0,0), amax=(1,0), pos=(0,8), size=(0,44), pivot=(0.5,0))], skills)],
+            active=False)])
+
+def unit_pick_panel():
+    presenter = {"type": "BattleGame.StageMainUnitPickPresenter", "fields": {
+        "ingamePanel": ref(INGAME.rstrip("/")), "battleStart": ref(PICK + "BottomBar/Button_BattleStart"),
+        "clearUnitPickButton": ref(PICK + "BottomBar/Button_ClearUnitPick"),
+        "loadUnitPickButton": ref(PICK + "BottomBar/Button_LoadUnitPick"),
+        "mineralAdButton": ref(PICK + "TopBar/Button_MineralAd"),
+        "mineralText": ref(PICK + "TopBar/Mineral/Text")}}
+    roster = {"type": "BattleGame.UnitPickScrollViewPresenter", "fields": {
+        "loopListView": ref(ROSTER.rstrip("/")), "cols": 4, "visibleOnlyActivationUnit": True,
+        "allowExpandInfo": True,
+        "sortByLevelButton": ref(PICK + "Roster/SortButtons/SortLevel"),
+        "sortByHpButton": ref(PICK + "Roster/SortButtons/SortHp"),
+        "sortByDamageButton": ref(PICK + "Roster/SortButtons/SortDamage"),
+        "sortBySkillDebuffCountButton": ref(PICK + "Roster/SortButtons/SortSkill")}}
+    scroll_view = obj("UnitScrollView", [
+        rt(amin=(0,0), amax=(1,1), pos=(0,-SORT_BAR / 2 + 4), size=(-16,-SORT_BAR - 16)),
+        img("#161B2BFF"), {"type": "engine.RectMask"},
+        {"type": "engine.ScrollRect", "fields": {"content": ref(ROSTER + "Content"), "horizontal": False,
+         "vertical": True, "movementType": "Clamped"}},
+        {"type": "engine.RecyclingListView", "fields": {"itemTemplates": [ref(ROSTER + "Content/UnitPickRow")],
+         "itemPadding": 4}}, roster], [
+        obj("Content", [rt(amin=(0,1), amax=(1,1), size=(0,0), pivot=(0.5,1))], [roster_row()])])
+    top = obj("TopBar", [rt(amin=(0,1), pos=(20,-14), size=(560,66), pivot=(0,1)),
+                         img("#161B2BDD", type="Sliced", sliceBorder=[8,8,8,8]), slide((0, 120))], [
+        obj("Mineral", [rt(amin=(0,0.5), pos=(16,0), size=(250,50), pivot=(0,0.5))], [
+            obj("Icon", [rt(amin=(0,0.5), pos=(18,0), size=(26,26)), img("#5FD3F3FF", False)]),
+            text_obj("Label", "Mineral", rt(amin=(0,0.5), pos=(40,0), size=(110,40), pivot=(0,0.5)), 20,
+                     "MiddleLeft", "UI_Text_Mineral", "#B8C4E0FF"),
+            text_obj("Text", "0", rt(amin=(1,0.5), pos=(0,0), size=(100,44), pivot=(1,0.5)), 30,
+                     "MiddleRight", color="#5FD3F3FF")]),
+        button("Button_MineralAd", "Watch a Video for a Bonus", rt(amin=(1,0.5), pos=(-12,0), size=(270,48), pivot=(1,0.5)),
+               "#8A5A2EFF", tid="UI_Button_WatchAd", size=18, active=False)])
+    bottom = obj("BottomBar", [rt(amin=(0,0), pos=(20,14), size=(800,76), pivot=(0,0)), slide((0, -120))], [
+        button("Button_BattleStart", "Begin Battle", rt(amin=(0,0.5), pos=(0,0), size=(260,72), pivot=(0,0.5)),
+               "#2E9E5BFF", tid="UI_Button_BeginBattle", size=26),
+        button("Button_ClearUnitPick", "Clear", rt(amin=(0,0.5), pos=(280,0), size=(200,64), pivot=(0,0.5)),
+               "#5A6378FF", tid="UI_Button_ClearPlacement", size=22),
+        button("Button_LoadUnitPick", "Last Setup", rt(amin=(0,0.5), pos=(500,0), size=(220,64), pivot=(0,0.5)),
+               "#3D6FD6FF", tid="UI_Button_LoadPlacement", size=22)])
+    roster_panel = obj("Roster", [rt(amin=(1,0), amax=(1,1), size=(ROSTER_WIDTH,0), pivot=(1,0.5)),
+                                  img("#1E2640EE"), slide((ROSTER_WIDTH + 20, 0))], [
+        obj("SortButtons", [rt(amin=(0,1), amax=(1,1), size=(0,SORT_BAR), pivot=(0.5,1))], [
+            sort_button("SortLevel", "LV", 8), sort_button("SortHp", "HP", 95),
+            sort_button("SortDamage", "DA", 182), sort_button("SortSkill", "SK", 269)]),
+        scroll_view])
+    return obj("UnitPickPanel", [rt(**FULL), tween_group("UnitSettingPanel"), presenter], [top, bottom, roster_panel])
+
+def banner(name, kind, label, tid, color):
+    return obj(name, [rt(**FULL), {"type": "BattleGame." + kind, "fields": {"root": ref(INGAME + "Banners/" + name + "/Root")}}], [
+        obj("Root", [rt(pos=(0,120), size=(520,110)), img(color, False, type="Sliced", sliceBorder=[8,8,8,8])], [
+            text_obj("Text", label, rt(**FULL), 56, tid=tid)], active=False)])
+
+def ingame_panel():
+    speed = INGAME + "TopBar/GameSpeed/"
+    slider = {"type": "engine.Slider", "fields": {"minValue": 1, "maxValue": 3, "wholeNumbers": True, "value": 1,
+              "fillRect": ref(speed + "Slider/Fill"), "handleRect": ref(speed + "Slider/Handle"),
+              "onValueChanged": [{"target": speed.rstrip("/"), "type": "BattleGame.GameSpeedPresenter",
+                                  "method": "OnValueChanged_GameSpeedSlider"}]}}
+    top = obj("TopBar", [rt(amin=(0,1), amax=(1,1), size=(0,80), pivot=(0.5,1)), slide((0, 100))], [
+        button("Button_Back", "<", rt(amin=(0,0.5), pos=(60,0), size=(80,60)), "#5A6378FF", size=36),
+        obj("PlayTime", [rt(pos=(0,0), size=(200,56)), img("#161B2BDD", False, type="Sliced", sliceBorder=[8,8,8,8]),
+                         {"type": "BattleGame.StagePlayTimePresenter", "fields": {"timeText": ref(INGAME + "TopBar/PlayTime/Text")}}], [
+            text_obj("Text", "00:00.0", rt(**FULL), 30)]),
+        obj("GameSpeed", [rt(amin=(1,0.5), pos=(-170,0), size=(300,56)), {"type": "BattleGame.GameSpeedPresenter"}], [
+            text_obj("Label", "x1 - x3", rt(amin=(0,0.5), pos=(40,0), size=(80,40)), 18, color="#B8C4E0FF"),
+            obj("Slider", [rt(amin=(1,0.5), pos=(-100,0), size=(180,24)), img("#26304BFF", type="Sliced", sliceBorder=[4,4,4,4]), slider], [
+                obj("Fill", [rt(amin=(0,0), amax=(0,1), size=(0,0), pivot=(0,0.5)), img("#4FA3FFFF", False)]),
+                obj("Handle", [rt(amin=(0,0.5), size=(28,36)), img("#E8ECF4FF", False)])])])])
+    banners = obj("Banners", [rt(**FULL)], [
+        banner("SuccessBanner", "GameResultSuccessPresenter", "Victory", "UI_Text_Victory", "#2E9E5BEE"),
+        banner("FailBanner", "GameResultFailPresenter", "Defeat", "UI_Text_Defeat", "#A33A3AEE")])
+    return obj("IngamePanel", [rt(**FULL), tween_group("IngamePanel"),
+                               {"type": "BattleGame.StageMainIngamePresenter", "fields": {"backButton": ref(INGAME + "TopBar/Button_Back")}}],
+               [top, banners], active=False)
+
+def result_panel(success):
+    base = SUCCESS if success else FAIL
+    w = base + "Window/"
+    fields = {"rewardText": ref(w + "Reward/Text"), "okButton": ref(w + "Button_OK"),
+              "unitMenuButton": ref(w + "Button_UnitMenu")}
+    kids = [text_obj("Title", "Victory" if success else "Defeat", rt(amin=(0.5,1), pos=(0,-56), size=(600,80)), 56,
+                     tid="UI_Text_Victory" if success else "UI_Text_Defeat",
+                     color="#FFD36BFF" if success else "#FF8A8AFF"),
+            obj("Reward", [rt(pos=(0,50), size=(420,60)), img("#161B2BFF", False, type="Sliced", sliceBorder=[8,8,8,8])], [
+                text_obj("Label", "Reward", rt(amin=(0,0.5), pos=(90,0), size=(160,50)), 24, "MiddleLeft", "UI_Text_Reward", "#B8C4E0FF"),
+                obj("Gem", [rt(amin=(0.5,0.5), pos=(20,0), size=(24,24)), img("#C86BFFFF", False)]),
+                text_obj("Text", "0", rt(amin=(1,0.5), pos=(-80,0), size=(140,50)), 30, "MiddleRight")]),
+            button("Button_OK", "OK", rt(amin=(0.5,0), pos=(-150,60), size=(240,70)), "#3D6FD6FF", tid="UI_Button_OK"),
+            button("Button_UnitMenu", "Units", rt(amin=(0.5,0), pos=(150,60), size=(240,70)), "#5A6378FF", tid="UI_Menu_Unit")]
+    if success:
+        fields.update({"nextStageButton": ref(w + "Button_NextStage"), "retryButton": ref(w + "Button_Retry"),
+                       "adsRewardBasedVideoButton": ref(w + "Button_AdsReward")})
+        kids += [button("Button_Retry", "Retry", rt(amin=(0.5,0), pos=(-150,150), size=(240,70)), "#5A6378FF", tid="UI_Button_Retry"),
+                 button("Button_NextStage", "Next Stage", rt(amin=(0.5,0), pos=(150,150), size=(240,70)), "#2E9E5BFF", tid="UI_Button_NextStage"),
+                 button("Button_AdsReward", "Watch a Video for a Bonus", rt(pos=(0,-20), size=(420,56)), "#8A5A2EFF",
+                        tid="UI_Button_WatchAd", size=20, active=False)]
+    kind = "StageMainGameResultSuccessPresenter" if success else "StageMainGameResultFailPresenter"
+    name = "GameResultSuccessPanel" if success else "GameResultFailPanel"
+    window = obj("Window", [rt(size=(720, 520 if success else 420)), img("#1E2640FF", type="Sliced", sliceBorder=[10,10,10,10]), pop_in()], kids)
+    return obj(name, [rt(**FULL), img("#000000AA"), tween_group(name), {"type": "BattleGame." + kind, "fields": fields}],
+               [window], active=False)
+
+def stage_main():
+    controller = {"type": "BattleGame.StageMainController", "fields": {
+        "unitSettingPanel": ref(PICK.rstrip("/")), "ingamePanel": ref(INGAME.rstrip("/")),
+        "gameResultSuccessPanel": ref(SUCCESS.rstrip("/")), "gameResultFailPanel": ref(FAIL.rstrip("/")),
+        "successPresenter": ref(SUCCESS.rstrip("/")), "failPresenter": ref(FAIL.rstrip("/"))}}
+    music = {"type": "BattleGame.BGMPlayer", "fields": {"audioClip": "Sound/BGM_Stage", "volume": 0.6}}
+    # Under every field and far wider: a drag that misses the grounds still hits something, and
+    # the unit shows it cannot stand there. Shown only during deployment.
+    pick_floor = {"name": "UnitPickCollider", "layer": 0, "static": True, "transform": {"position": [0, -0.2, 0]},
+                  "components": [{"type": "engine.BoxCollider", "fields": {"center": [0, -0.5, 0], "size": [1000, 1, 1000]}}]}
+    return {"objects": [
+        {"name": "StageMain", "components": [controller, music]},
+        obj("Canvas", canvas(0), [unit_pick_panel(), ingame_panel(), result_panel(True), result_panel(False)]),
+        pick_floor]}
+
+# ---- the deployment's effects and material ----
+EFFECTS = os.path.join(os.path.dirname(OUT.rstrip(os.sep)), "Graphics", "Effect", "Prefabs") + os.sep
+
+def fx_burst(name, color, count, speed, lifetime, size, gravity, seed):
+    """A one-shot burst that plays when created and removes itself once its particles are gone."""
+    end = color[:7] + "00"
+    return {"name": name, "components": [{"type": "engine.ParticleSystem", "fields": {
+        "duration": 0.2, "looping": False, "playOnAwake": True, "startLifetime": lifetime,
+        "startSpeed": speed, "startSize": size, "startColor": color, "endColor": end,
+        "emissionRate": 0.0, "burstCount": count, "maxParticles": count, "gravity": gravity,
+        "coneAngle": 60.0, "seed": seed, "stopAction": "Destroy"}}]}
+
+def write_deployment_assets():
+    os.makedirs(EFFECTS, exist_ok=True)
+    for data in (fx_burst("FX_spawn", "#7FD8FFEE", 24, 2.2, 0.6, 0.3, -1.5, 51),
+                 fx_burst("FX_disappear", "#D8D0E8DD", 20, 1.4, 0.5, 0.28, 0.5, 52)):
+        with open(EFFECTS + data["name"] + ".prefab", "w") as f:
+            json.dump(data, f, indent=1)
+            f.write("\n")
+    path = os.path.join(os.path.dirname(OUT.rstrip(os.sep)), NOT_INSTALL_MATERIAL + ".mat")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        # Red, on every part of a unit held over ground where it cannot stand.
+        json.dump({"shader": "Standard", "colors": {"_Color": "#E0303099", "_SubColor": "#E0303099"}}, f, indent=1)
+        f.write("\n")
+
 def write_material(name, color):
     os.makedirs(MATERIALS, exist_ok=True)
     with open(MATERIALS + name + ".mat", "w") as f:
@@ -338,12 +587,18 @@ def write(name, data):
         json.dump(data, f, indent=1, ensure_ascii=False)
         f.write("\n")
 
-write("AppLoading", {"objects": [loading_screen(), app_main()]})
-write("Main", simple_scene("Battle Game", "Contact_Popup_GameTitle", "#17324AFF", "Sound/BGM_Main"))
-write("StageMain", simple_scene("Stage", "UI_Menu_Stage", "#3A2430FF", "Sound/BGM_Stage"))
-write("BattleTest", battle_test())
-write("Test_RangedBattle", ranged_battle())
-write("PortraitCapture", portrait_capture())
-write("ServiceTest", service_test())
-write_material("Ground", "#5B7A4AFF")
-write_material("Block", "#8A8378FF")
+def main():
+    write("AppLoading", {"objects": [loading_screen(), app_main()]})
+    write("Main", simple_scene("Battle Game", "Contact_Popup_GameTitle", "#17324AFF", "Sound/BGM_Main"))
+    write("StageMain", stage_main())
+    write("BattleTest", battle_test())
+    write("Test_RangedBattle", ranged_battle())
+    write("PortraitCapture", portrait_capture())
+    write("ServiceTest", service_test())
+    write_material("Ground", "#5B7A4AFF")
+    write_material("Block", "#8A8378FF")
+    write_deployment_assets()
+
+
+if __name__ == "__main__":
+    main()

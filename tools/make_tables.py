@@ -258,6 +258,22 @@ text("Msg_StageNeedDifficulty",
      "ผ่านทุกด่านในระดับความยากก่อนหน้าเพื่อปลดล็อกระดับนี้",
      "Bunu açmak için önceki zorluktaki tüm aşamaları tamamlayın.",
      "أكمل جميع المراحل في مستوى الصعوبة السابق لفتح هذا المستوى.")
+# Two lines: the game turns the backslash-n written in the table into a line feed.
+text("Msg_ChapterNotCleared",
+     "현재 챕터를 모두 완료하지 못하였습니다.\\n메인메뉴로이동합니다.",
+     "現在のチャプターをすべてクリアしていません。\\nメインメニューに移動します。",
+     "You have not cleared every stage of this chapter.\\nReturning to the main menu.",
+     "Vous n'avez pas terminé tous les niveaux de ce chapitre.\\nRetour au menu principal.",
+     "Non hai completato tutti i livelli di questo capitolo.\\nTorno al menu principale.",
+     "Du hast noch nicht alle Stufen dieses Kapitels abgeschlossen.\\nZurück zum Hauptmenü.",
+     "No has completado todas las fases de este capítulo.\\nVolviendo al menú principal.",
+     "尚未完成当前章节的所有关卡。\\n将返回主菜单。", "尚未完成目前章節的所有關卡。\\n將返回主選單。",
+     "Kamu belum menyelesaikan semua tahap di bab ini.\\nKembali ke menu utama.",
+     "Você ainda não concluiu todas as fases deste capítulo.\\nVoltando ao menu principal.",
+     "Вы ещё не прошли все этапы этой главы.\\nВозврат в главное меню.",
+     "คุณยังผ่านทุกด่านในบทนี้ไม่ครบ\\nกลับไปที่เมนูหลัก",
+     "Bu bölümün tüm aşamalarını henüz tamamlamadınız.\\nAna menüye dönülüyor.",
+     "لم تُكمل جميع مراحل هذا الفصل بعد.\\nالعودة إلى القائمة الرئيسية.")
 
 # Labels of the screens (set on the scenes' localised text objects).
 LABELS = [
@@ -298,6 +314,15 @@ LABELS = [
     ("UI_Button_LevelUp", "레벨업", "レベルアップ", "Level Up", "Monter de niveau",
      "Aumenta livello", "Aufwerten", "Subir de nivel", "升级", "升級", "Naik Level",
      "Subir de nível", "Повысить уровень", "อัปเลเวล", "Seviye Atla", "رفع المستوى"),
+    ("UI_Button_ClearPlacement", "배치 초기화", "配置リセット", "Clear", "Effacer", "Svuota",
+     "Leeren", "Vaciar", "清空部署", "清空部署", "Kosongkan", "Limpar", "Очистить", "ล้างการวาง",
+     "Temizle", "مسح"),
+    ("UI_Button_LoadPlacement", "이전 배치", "前回の配置", "Last Setup", "Dernier placement",
+     "Ultimo schieramento", "Letzte Aufstellung", "Última formación", "上次部署", "上次部署",
+     "Susunan Terakhir", "Última formação", "Прошлая расстановка", "การวางครั้งก่อน",
+     "Son Diziliş", "التشكيلة السابقة"),
+    ("UI_Text_Reward", "보상", "報酬", "Reward", "Récompense", "Ricompensa", "Belohnung",
+     "Recompensa", "奖励", "獎勵", "Hadiah", "Recompensa", "Награда", "รางวัล", "Ödül", "المكافأة"),
     ("UI_Text_HP", "체력", "体力", "HP", "PV", "PS", "TP", "PV", "生命值", "生命值", "HP", "PV",
      "Здоровье", "พลังชีวิต", "Can", "الصحة"),
     ("UI_Text_Damage", "공격력", "攻撃力", "Damage", "Dégâts", "Danni", "Schaden", "Daño",
@@ -755,7 +780,7 @@ CODE_TEXT_IDS = ["GotoMain", "WantQuit", "Game_PopUpText_LoginFailReDo",
                  "Contact_Popup_AdAgree", "Contact_Popup_AdDisAgree", "Contact_Popup_GameTitle",
                  "Msg_UnitLevelupComplete", "UnitUpgradeCannot", "Msg_StatueIsNotReady",
                  "Msg_StatueOverCount", "UI_Text_GetNewReward", "Msg_BattleStart_CheckUnitCount",
-                 "Msg_StageNeedDifficulty"]
+                 "Msg_StageNeedDifficulty", "Msg_ChapterNotCleared"]
 CODE_SOUND_IDS = ["SE_UNIT_INSTALL", "SE_UNIT_RELEASE", "UI_LEVELUP"]
 
 # ---------------------------------------------------------------------------------------------

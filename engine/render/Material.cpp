@@ -112,4 +112,17 @@ void Material::ClearCache() {
     Cache().clear();
 }
 
+void FieldCodec<std::shared_ptr<Material>>::Read(const Json& v, std::shared_ptr<Material>& out, ReadContext& ctx) {
+    if (v.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!v.is_string()) {
+        ctx.Error("expected a material path");
+        return;
+    }
+    out = Material::Load(v.get<std::string>());
+    if (!out) ctx.Error("no material \"" + v.get<std::string>() + "\"");
+}
+
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/TypeRegistry.h"
 
 namespace engine {
 
@@ -43,6 +44,17 @@ private:
     std::string name_;
     std::string shader_ = "Standard";
     std::vector<std::pair<std::string, Color>> colors_;  // insertion order
+};
+
+// Materials in data files are resource paths ("Materials/Red"), shared like a renderer's.
+template <>
+struct FieldCodec<std::shared_ptr<Material>> {
+    static void Read(const Json& v, std::shared_ptr<Material>& out, ReadContext& ctx);
+    static void Copy(std::shared_ptr<Material>& d, const std::shared_ptr<Material>& s, const RemapFn&) { d = s; }
+};
+template <>
+struct CodecFor<std::shared_ptr<Material>, void> {
+    using type = FieldCodec<std::shared_ptr<Material>>;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The stage session's panels: success and failure results, the in-battle panel with its back
 // button, the play clock, the game speed and the two result banners.
+#include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -110,5 +111,21 @@ public:
 private:
     engine::Subscription endEvent_;
 };
+
+// What the session's panels share: showing and hiding panels (through their tween group when they
+// have one), the units' displays, and the ways back to the lobby.
+namespace StageSession {
+void ShowPanel(engine::GameObject* panel);
+void HidePanel(engine::GameObject* panel);
+void HideAllInGameUI();
+void ShowAllInGameUI();
+// The stage's recorded clear (0 without a save row), without adding a row.
+int ClearedDifficulty(int stageTID);
+// Sets the lobby menu the root object opens once "Main" is loaded.
+void SetLinkMenuName(const std::string& name);
+// Loads "Main" singly.
+void LoadMain();
+void GoMainMenu(const std::string& linkMenuName);
+}  // namespace StageSession
 
 }  // namespace BattleGame

@@ -35,6 +35,10 @@ public:
     void SetDraggedPosition(engine::PointerEventData& e);
 
     void OnStart() override;
+
+private:
+    // Resume only what this drag paused: a drag that created no unit leaves the camera alone.
+    bool cameraPaused_ = false;
 };
 
 }  // namespace BattleGame

@@ -55,6 +55,7 @@ private:
     std::vector<engine::Subscription> subscriptions_;
     int lastMineral_ = 0;
     bool mineralSeen_ = false;
+    bool cellCountErrorLogged_ = false;
 };
 
 }  // namespace BattleGame
