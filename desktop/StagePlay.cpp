@@ -354,6 +354,7 @@ private:
                  usedPoints_.clear();
                  tried_.clear();
                  placed_ = 0;
+                 hasRosterRect_ = false;
                  tipPressed_ = false;
                  engine::Log::Info("StageScript, stage:{0} difficulty:{1} budget:{2}", stageTID_,
                                    BattleGame::StageDifficultyName(record.currentDifficulty),
@@ -616,6 +617,15 @@ private:
             step.why = "the roster is gone";
             return StepState::Failed;
         }
+        // The panel slides away during a drag and back after it: pick the next cell once the
+        // roster holds still again.
+        Rect rosterRect;
+        if (ScreenRect(roster->gameObject(), &rosterRect)) {
+            const bool still = hasRosterRect_ && SameRect(rosterRect, lastRosterRect_);
+            lastRosterRect_ = rosterRect;
+            hasRosterRect_ = true;
+            if (!still) return StepState::Running;
+        }
         for (const BattleGame::UI_UnitTable* row : roster->unitDataList) {
             if (!row || tried_.count(row->TID)) continue;
             BattleGame::UnitPickItemPresenter* cell = VisibleCell(row->TID);
@@ -677,6 +687,8 @@ private:
     std::set<int> tried_;
     std::vector<Vector3> usedPoints_;
     Drag drag_;
+    Rect lastRosterRect_;
+    bool hasRosterRect_ = false;
     int gemsBefore_ = 0;
     float battleStart_ = 0;
     bool hasResult_ = false;

@@ -61,7 +61,7 @@ STAGES = {
              ("Skeleton", 10, 0), ("BoneBowman", 14, 1)]),
         blocks=MIDDLE, zone=ambush(3, [2, 3])),
     "Stage_1_4": stage(CH1,
-        (2, [("Ogre", 11, 0), ("Skeleton", 8, 2.5), ("Skeleton", 8, -2.5), ("BoneBowman", 14, 0)]),
+        (2, [("Ogre", 11, 0), ("Skeleton", 8, 2.5), ("BoneBowman", 14, 0)]),
         (3, [("Ogre", 11, 0), ("Skeleton", 8, 2.5), ("Skeleton", 8, -2.5), ("BoneBowman", 14, 0),
              ("Ratling", 9, 5.5)]),
         (4, [("Ogre", 11, 0), ("Skeleton", 8, 2.5), ("Skeleton", 8, -2.5), ("BoneBowman", 14, 2),

@@ -11,6 +11,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/anim/Tween.h"
 
 namespace engine {
 
@@ -37,7 +38,8 @@ enum class RectAxis { Horizontal = 0, Vertical = 1 };
 
 // The rectangle of a UI element inside its parent's rectangle. Added next to the object's
 // Transform; a plain Transform parent counts as a rectangle of size zero.
-class RectTransform : public Component {
+// Position tweens of UI elements (AnchorPos) move anchoredPosition.
+class RectTransform : public Component, public TweenAnchoredTarget {
 public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
@@ -65,6 +67,9 @@ public:
 
     void OnCreated() override;
     void OnRemoved() override;
+
+    Vector2 GetTweenAnchoredPosition() const override { return anchoredPosition; }
+    void SetTweenAnchoredPosition(const Vector2& position) override { anchoredPosition = position; }
 
     // The rectangle in canvas space given the parent's canvas rectangle.
     Rect CanvasRectWithParent(const Rect& parent) const;

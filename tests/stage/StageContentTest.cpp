@@ -378,7 +378,7 @@ TEST_F(StageMainSceneTest, ChapterOneNormalIsWonWithTheFirstUnits) {
                 if (c->unitTID() == lineup[i]) cell = c;
             ASSERT_NE(cell, nullptr) << "unit " << lineup[i] << " is not in the roster";
             DragTo(cell->gameObject(), front + Vector3{0, 0, zs[i]});
-            Step(2);
+            StepSeconds(1.0f);  // the panel slides back in
         }
         int placed = 0;
         for (CharacterFSMController* unit : engine::FindObjectsOfType<CharacterFSMController>())
