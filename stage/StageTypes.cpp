@@ -6,6 +6,11 @@ void RegisterStageTypes() {
     RegisterStageSessionTypes();
     RegisterDeploymentTypes();
     RegisterRosterTypes();
+    RegisterStageMapTypes();
+    RegisterUnitDetailTypes();
+    RegisterTitleTypes();
+    RegisterCameraTypes();
+    RegisterWidgetTypes();
 }
 
 }  // namespace BattleGame

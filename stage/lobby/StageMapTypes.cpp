@@ -1,0 +1,7 @@
+#include "stage/StageTypes.h"
+
+namespace BattleGame {
+
+void RegisterStageMapTypes() {}
+
+}  // namespace BattleGame
