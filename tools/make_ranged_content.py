@@ -2,7 +2,7 @@
 """Writes the content of ranged combat and of the units' head-up display.
 
 Run from anywhere: python3 tools/make_ranged_content.py
-Everything is data written here: templates as JSON, textures as PNG (zlib and struct only).
+Everything is data written here: templates as JSON, textures as PNG (the writer of make_sprites.py).
 
 Projectiles, resources/PoolableObjects/ThrowbleObjects/<Kind>.prefab, one per EThrowable name (the
 pool loads "PoolableObjects/ThrowbleObjects/<Kind>"):
@@ -40,8 +40,8 @@ Textures:
 import json
 import math
 import os
-import struct
-import zlib
+
+from make_sprites import png  # one PNG writer for every generated texture
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RES = os.path.join(ROOT, "resources")
@@ -218,18 +218,6 @@ def char_ui():
 
 
 # ---- textures ----
-
-def png(width, height, pixels):
-    """RGBA rows (lists of (r, g, b, a) bytes) as PNG file bytes."""
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(tag, data):
-        body = tag + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
-
 
 def rgb(hex_color):
     return tuple(int(hex_color[i:i + 2], 16) for i in (1, 3, 5))

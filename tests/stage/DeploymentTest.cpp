@@ -185,15 +185,8 @@ protected:
 
     // Presses on a cell and moves to a world point without releasing.
     void HoldDrag(int tid, const engine::Vector3& world, int steps = 8) {
-        const engine::Vector2 from = ScreenCenter(cells_.at(tid));
         const engine::Vector2 to = ScreenPoint(world);
-        engine::EventSystem::InjectPointerMove(from);
-        engine::EventSystem::InjectPointerDown(from);
-        Step();
-        for (int i = 1; i <= steps; ++i) {
-            engine::EventSystem::InjectPointerMove(from + (to - from) * (static_cast<float>(i) / steps));
-            Step();
-        }
+        PressAndMove(ScreenCenter(cells_.at(tid)), to, steps);
         heldAt_ = to;
     }
     void MoveHeld(const engine::Vector3& world) {

@@ -111,8 +111,8 @@ protected:
         if (engine::Physics::Raycast(ray.origin, ray.direction, &hit, 10000.0f)) camera_.onPickItem.Invoke(hit);
     }
     void Tap(engine::GameObject* ui) { TapScreen(ScreenCenter(ui)); }
-    // Press at `from`, move in `steps` frames, release at `to`.
-    void DragScreen(const engine::Vector2& from, const engine::Vector2& to, int steps = 8) {
+    // Press at `from` and move to `to` in `steps` frames, still pressed.
+    void PressAndMove(const engine::Vector2& from, const engine::Vector2& to, int steps = 8) {
         engine::EventSystem::InjectPointerMove(from);
         engine::EventSystem::InjectPointerDown(from);
         Step();
@@ -120,6 +120,10 @@ protected:
             engine::EventSystem::InjectPointerMove(from + (to - from) * (static_cast<float>(i) / steps));
             Step();
         }
+    }
+    // Press at `from`, move in `steps` frames, release at `to`.
+    void DragScreen(const engine::Vector2& from, const engine::Vector2& to, int steps = 8) {
+        PressAndMove(from, to, steps);
         engine::EventSystem::InjectPointerUp(to);
         Step();
     }
