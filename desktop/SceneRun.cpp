@@ -24,7 +24,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMaxPortraitSize = 4096;
-constexpr size_t kMaxScriptBytes = 1 << 20;
 
 bool ParseSize(std::string_view text, int* out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
@@ -65,11 +64,7 @@ public:
     int exitCode() const {
         if (!loaded_) return 1;
         if (!hasScript_) return 0;
-        if (!runner_->finished()) {
-            engine::Log::Error("script: not at its end when the frames ran out");
-            return 1;
-        }
-        return runner_->failed() ? 1 : 0;
+        return runner_->exitCode();
     }
     bool loaded() const { return loaded_; }
 
@@ -118,18 +113,8 @@ int RunScene(const SceneRunOptions& options, const engine::WindowRunOptions* win
         return 2;
     }
     std::vector<ScriptCommand> script;
-    if (!options.script.empty()) {
-        std::string error;
-        const auto text = engine::ReadFile(options.script, &error, kMaxScriptBytes);
-        if (!text) {
-            engine::Log::Error("--script: cannot read \"{0}\": {1}", options.script, error);
-            return 2;
-        }
-        if (!ParseScript(*text, &script, &error)) {
-            engine::Log::Error(error);
-            return 1;
-        }
-    }
+    if (!options.script.empty())
+        if (int rc = LoadScript(options.script, &script); rc != 0) return rc;
     if (!BattleGame::GameDataGenerator().Initialize(
             [](std::string_view path) { return engine::Resources::LoadText(path); })) {
         engine::Log::Error("Scene run: the design tables could not be loaded");

@@ -29,7 +29,8 @@ bool ParsePortraitSize(std::string_view text, int* width, int* height, std::stri
 // Runs headless, or in the window when `window` is given (falling back to headless when no window
 // opens, unless a screenshot was asked for). The exit code: 0 once the scene has loaded (with a
 // script: once it has run to its end), 1 when the run cannot start, the script fails or the frames
-// run out before its end, 2 for a missing scene or an unreadable script (one error line, nothing run).
+// run out before its end, 2 for a missing scene or a script that cannot be read or has a bad line
+// (one error line, nothing run).
 int RunScene(const SceneRunOptions& options, const engine::WindowRunOptions* window);
 
 }  // namespace desktop

@@ -2,13 +2,15 @@
 // is no display); `battlegame --headless [--frames N]` runs without a window; `--screenshot FILE
 // --frames N` renders N frames and writes a PNG; `--ui-panel` shows the UI toolkit's test panel;
 // `--battle SCENE` runs a battle scene (desktop/BattleRun.h); `--scene NAME` opens a developer or
-// test scene, driven by `--script FILE` (desktop/SceneRun.h); `--play-stage TID` plays stages through
-// the real screens (desktop/StagePlay.h); `--realtime` paces headless frames to the wall clock.
+// test scene (desktop/SceneRun.h); `--script FILE` drives the game, or that scene, once it has
+// started (desktop/Script.h); `--play-stage TID` plays stages through the real screens
+// (desktop/StagePlay.h); `--realtime` paces headless frames to the wall clock.
 // `battlegame --help` lists them all.
 #include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "battle/BattleTypes.h"
 #include "desktop/BattleRun.h"
 #include "desktop/SceneRun.h"
+#include "desktop/Script.h"
 #include "desktop/StagePlay.h"
 #include "devtools/DevtoolsTypes.h"
 #include "engine/Application.h"
@@ -79,9 +82,22 @@ void PaceHeadlessFrames() {
     engine::Engine::AddSystem(&pacer);
 }
 
-int RunHeadless(int maxFrames, std::uint32_t seed, bool realtime) {
+// A script on the normal start-up runs once the start-up is done.
+std::unique_ptr<desktop::ScriptRunner> StartupScript(const std::optional<std::vector<desktop::ScriptCommand>>& script,
+                                                     bool quitAtEnd) {
+    if (!script) return nullptr;
+    return std::make_unique<desktop::ScriptRunner>(*script, [] { return BattleGame::IsGameStarted(); }, quitAtEnd);
+}
+
+int RunHeadless(int maxFrames, std::uint32_t seed, bool realtime,
+                const std::optional<std::vector<desktop::ScriptCommand>>& script) {
     engine::Engine::Init(Seeded(seed));
+    engine::Application::ResetQuit();
     if (realtime) PaceHeadlessFrames();
+    // The mouse (a script's, headless) reaches the event system as in the window.
+    engine::EventSystem::UseEngineInput();
+    auto runner = StartupScript(script, true);
+    if (runner) runner->Begin();
     BattleGame::StartGame();
     int frame = 0;
     while (!engine::Application::IsQuitRequested() && frame < maxFrames) {
@@ -90,11 +106,22 @@ int RunHeadless(int maxFrames, std::uint32_t seed, bool realtime) {
     }
     bool ok = !BattleGame::HasStartFailed() &&
               (engine::Application::IsQuitRequested() || BattleGame::IsGameStarted());
+    if (runner && runner->exitCode() != 0) ok = false;
     engine::Log::Info("Stopped after {0} frames ({1:F2} s of game time)", frame, engine::Time::time());
     BattleGame::UninstallServices();
     engine::Engine::Shutdown();
     return ok ? 0 : 1;
 }
+
+// --help: one line per option, the value's name only (which options go together is told by the
+// error a wrong combination gives).
+class OneLineFormatter final : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        if (opt->get_type_size() == 0 || opt->get_type_name().empty()) return {};
+        return " " + opt->get_type_name();
+    }
+};
 
 // A UNITS option's value: the list's own syntax is checked here, its ids against the table later.
 CLI::Validator UnitListCheck() {
@@ -149,6 +176,7 @@ int main(int argc, char** argv) {
     int playStage = 0, playCount = 1;
     std::string difficulty = "Normal";
     CLI::App app{"BattleGame"};
+    app.formatter(std::make_shared<OneLineFormatter>());
     app.get_formatter()->column_width(38);  // one line per option
     app.add_flag("--headless", headless,
                  "No window and no audio device; fixed 1/60 s frames as fast as possible");
@@ -179,9 +207,11 @@ int main(int argc, char** argv) {
                        "Load the data tables and save record, then open scene NAME instead of the start-up")
             ->type_name("NAME")
             ->excludes(battle);
-    app.add_option("--script", scriptFile, "Drive the scene from a file of input commands (wait, click)")
-        ->type_name("FILE")
-        ->needs(scene);
+    auto* scriptOption =
+        app.add_option("--script", scriptFile,
+                       "Drive the game (or --scene) from a file of input commands once it has started")
+            ->type_name("FILE")
+            ->excludes(battle);
     app.add_option("--portrait-size", portraitSize, "The portrait capture's image size (default 75x75)")
         ->type_name("WxH")
         ->check(PortraitSizeCheck())
@@ -190,7 +220,8 @@ int main(int argc, char** argv) {
         app.add_option("--play-stage", playStage, "Play stages through the real screens as a player would")
             ->type_name("TID")
             ->excludes(battle)
-            ->excludes(scene);
+            ->excludes(scene)
+            ->excludes(scriptOption);
     app.add_option("--difficulty", difficulty, "The play-through's difficulty: Normal, Hard or Hell (default Normal)")
         ->type_name("D")
         ->check(DifficultyCheck())
@@ -244,10 +275,18 @@ int main(int argc, char** argv) {
         run.seed = seed;
         return desktop::RunStagePlay(run, headless ? nullptr : &options);
     }
-    if (headless) return RunHeadless(maxFrames, seed, realtime);
+    std::optional<std::vector<desktop::ScriptCommand>> script;
+    if (!scriptFile.empty()) {
+        script.emplace();
+        if (int rc = desktop::LoadScript(scriptFile, &*script); rc != 0) return rc;
+    }
+    if (headless) return RunHeadless(maxFrames, seed, realtime, script);
     engine::Engine::Init(Seeded(seed));
-    int rc = engine::RunWindowed(options, [uiPanel] {
+    // With a screenshot the run goes on to its frame count after the script.
+    auto runner = uiPanel ? nullptr : StartupScript(script, options.screenshot.empty());
+    int rc = engine::RunWindowed(options, [uiPanel, &runner] {
         engine::EventSystem::UseEngineInput();
+        if (runner) runner->Begin();
         if (uiPanel) engine::BuildUiTestPanel();
         else BattleGame::StartGame();
     });
@@ -255,7 +294,8 @@ int main(int argc, char** argv) {
     if (rc == 1 && options.screenshot.empty() && !uiPanel) {
         engine::Log::Warning("No window could be opened; running headless instead");
         BattleGame::InstallServices();  // the window's engine shutdown took them out
-        return RunHeadless(maxFrames, seed, realtime);
+        return RunHeadless(maxFrames, seed, realtime, script);
     }
+    if (rc == 0 && runner) return runner->exitCode();
     return rc;
 }

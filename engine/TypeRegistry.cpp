@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/input/TouchCamera.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Presentation.h"
@@ -78,6 +79,7 @@ const MethodInfo* TypeRegistry::FindMethod(const engine::Component* c, std::stri
 }
 
 void RegisterEngineTypes() {
+    RegisterInputTypes();
     RegisterNavTypes();
     RegisterPhysicsTypes();
     RegisterPresentationTypes();

@@ -302,6 +302,16 @@ I* FindTarget(GameObject* go) {
         if (auto* i = dynamic_cast<I*>(c.get())) return i;
     return nullptr;
 }
+template <>
+TweenAlphaTarget* FindTarget<TweenAlphaTarget>(GameObject* go) {
+    TweenAlphaTarget* first = nullptr;
+    for (auto& c : go->components())
+        if (auto* i = dynamic_cast<TweenAlphaTarget*>(c.get())) {
+            if (i->FadesSubtree()) return i;
+            if (!first) first = i;
+        }
+    return first;
+}
 }  // namespace
 
 void TweenAnimation::CreateTween() {

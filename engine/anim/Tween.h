@@ -115,6 +115,9 @@ public:
     virtual ~TweenAlphaTarget() = default;
     virtual float GetTweenAlpha() const = 0;
     virtual void SetTweenAlpha(float alpha) = 0;
+    // A target fading everything below it (a canvas group) is preferred over one that fades a
+    // single graphic on the same object.
+    virtual bool FadesSubtree() const { return false; }
 };
 class TweenColorTarget {
 public:

@@ -18,7 +18,8 @@ class Selectable : public Behaviour {
 public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;
-    bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+    // Also false inside a canvas group that is not interactable.
+    bool IsInteractable() const;
 };
 
 // Raises onClick when pressed and released over it. Listeners bound by a scene and listeners

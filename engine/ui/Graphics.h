@@ -9,6 +9,7 @@
 #include "engine/Math.h"
 #include "engine/Resources.h"
 #include "engine/TypeRegistry.h"
+#include "engine/anim/Tween.h"
 
 namespace engine {
 
@@ -54,8 +55,9 @@ struct UiDrawList {
 
 // The base of everything drawn: colour and whether it catches the pointer. Drawn in hierarchy
 // order (later on top) while active and enabled; `enabled` works apart from the object's active
-// flag, so a hidden graphic keeps its object (and children) alive.
-class Graphic : public Behaviour {
+// flag, so a hidden graphic keeps its object (and children) alive. Fade and colour tweens
+// animate `color`.
+class Graphic : public Behaviour, public TweenAlphaTarget, public TweenColorTarget {
 public:
     Color color = Color::white;
     bool raycastTarget = true;
@@ -64,6 +66,11 @@ public:
     // Adds the geometry for `r` (canvas units) scaled to screen pixels by `scale`.
     virtual void Populate(const Rect& r, float scale, const Rect& clip, UiDrawList& out) const;
     void SetAlpha(float a) { color.a = a; }
+
+    float GetTweenAlpha() const override { return color.a; }
+    void SetTweenAlpha(float a) override { color.a = a; }
+    Color GetTweenColor() const override { return color; }
+    void SetTweenColor(const Color& c) override { color = c; }
 
 protected:
     static void AddRect(const Rect& screenRect, const Rect& uv, Color32 c, UiTextureRef tex, const Rect& clip,

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -43,6 +44,7 @@ const UiParts& RectTransform::parts() const {
             if (!parts_.fitter) parts_.fitter = dynamic_cast<ContentSizeFitter*>(p);
             if (!parts_.element) parts_.element = dynamic_cast<LayoutElement*>(p);
             if (!parts_.text) parts_.text = dynamic_cast<Text*>(p);
+            if (!parts_.canvasGroup) parts_.canvasGroup = dynamic_cast<CanvasGroup*>(p);
         }
         partsCount_ = list.size();
         partsLast_ = Ref<Component>(last);

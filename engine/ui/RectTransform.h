@@ -17,6 +17,7 @@ namespace engine {
 
 class Camera;
 class Canvas;
+class CanvasGroup;
 class Graphic;
 class RectMask;
 class LayoutGroup;
@@ -32,6 +33,7 @@ struct UiParts {
     ContentSizeFitter* fitter = nullptr;
     LayoutElement* element = nullptr;
     Text* text = nullptr;
+    CanvasGroup* canvasGroup = nullptr;
 };
 
 enum class RectAxis { Horizontal = 0, Vertical = 1 };

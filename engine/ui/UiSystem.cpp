@@ -1,11 +1,14 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Batch2D.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -144,23 +147,39 @@ bool Overlaps(const Rect& a, const Rect& b) {
     return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
 }
 
-// Walks a canvas tree in drawing order with each element's canvas rectangle and clip (canvas units).
+// What the canvas groups above an element leave of it.
+struct GroupState {
+    float alpha = 1.0f;
+    bool blocksRaycasts = true;
+};
+
+// Walks a canvas tree in drawing order with each element's canvas rectangle and clip (canvas
+// units) and its groups' combined state.
 template <class Fn>
-void Walk(GameObject* go, const Rect& parentRect, const Rect& clip, bool isRoot, Fn& fn) {
+void Walk(GameObject* go, const Rect& parentRect, const Rect& clip, bool isRoot, GroupState groups, Fn& fn) {
     if (!go->activeInHierarchy()) return;
     Rect r = parentRect;
     Rect childClip = clip;
     RectTransform* rt = RectTransform::Of(go);
     Graphic* graphic = nullptr;
+    CanvasGroup* group = nullptr;
     if (rt) {
         r = isRoot ? rt->canvasRect() : rt->CanvasRectWithParent(parentRect);
         const UiParts& p = rt->parts();
         if (p.mask && p.mask->isActiveAndEnabled()) childClip = Intersect(childClip, r);
         graphic = p.graphic;
+        group = p.canvasGroup;
+    } else {
+        group = go->GetComponent<CanvasGroup>();
     }
     if (childClip.width <= 0 || childClip.height <= 0) return;
-    if (graphic && graphic->isActiveAndEnabled()) fn(graphic, r, clip);
-    for (Transform* child : go->transform()->children()) Walk(child->gameObject(), r, childClip, false, fn);
+    if (group && group->enabled()) {
+        groups.alpha *= Mathf::Clamp01(group->alpha);
+        groups.blocksRaycasts = groups.blocksRaycasts && group->blocksRaycasts;
+    }
+    if (graphic && graphic->isActiveAndEnabled()) fn(graphic, r, clip, groups);
+    for (Transform* child : go->transform()->children())
+        Walk(child->gameObject(), r, childClip, false, groups, fn);
 }
 
 }  // namespace
@@ -179,12 +198,19 @@ const UiDrawList& UiSystem::BuildDrawList() {
         float scale = c->scaleFactor();
         Vector2 s = c->size();
         Rect full{0, 0, s.x, s.y};
-        auto fn = [&](Graphic* g, const Rect& r, const Rect& clip) {
+        auto fn = [&](Graphic* g, const Rect& r, const Rect& clip, const GroupState& groups) {
             if (!Overlaps(r, clip) && r.width > 0) return;
+            if (groups.alpha <= 0) return;  // faded out by its groups
+            const size_t first = drawList.quads.size();
             g->Populate(r, scale, {clip.x * scale, clip.y * scale, clip.width * scale, clip.height * scale},
                         drawList);
+            if (groups.alpha < 1)
+                for (size_t i = first; i < drawList.quads.size(); ++i) {
+                    std::uint8_t& a = drawList.quads[i].color.a;
+                    a = static_cast<std::uint8_t>(std::lround(a * groups.alpha));
+                }
         };
-        Walk(c->gameObject(), full, full, true, fn);
+        Walk(c->gameObject(), full, full, true, GroupState{}, fn);
     }
     return drawList;
 }
@@ -195,10 +221,11 @@ std::vector<GameObject*> UiSystem::RaycastAll(const Vector2& screenPoint) {
         Vector2 p = c->ScreenToCanvas(screenPoint);
         Vector2 s = c->size();
         Rect full{0, 0, s.x, s.y};
-        auto fn = [&](Graphic* g, const Rect& r, const Rect& clip) {
-            if (g->raycastTarget && r.Contains(p) && clip.Contains(p)) hits.push_back(g->gameObject());
+        auto fn = [&](Graphic* g, const Rect& r, const Rect& clip, const GroupState& groups) {
+            if (g->raycastTarget && groups.blocksRaycasts && r.Contains(p) && clip.Contains(p))
+                hits.push_back(g->gameObject());
         };
-        Walk(c->gameObject(), full, full, true, fn);
+        Walk(c->gameObject(), full, full, true, GroupState{}, fn);
     }
     std::reverse(hits.begin(), hits.end());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());

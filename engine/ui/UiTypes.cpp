@@ -1,7 +1,9 @@
 #include "engine/ui/UiTypes.h"
 
 #include "engine/TypeRegistry.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RecyclingListView.h"
@@ -50,6 +52,10 @@ void RegisterUiTypes() {
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
     R::Component<RectMask>("engine.RectMask");
+    R::Component<CanvasGroup>("engine.CanvasGroup")
+        .Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 
     R::Record<Graphic>("engine.Graphic")
         .Field("color", &Graphic::color)
@@ -138,6 +144,11 @@ void RegisterUiTypes() {
         .Field("handleRect", &Slider::handleRect)
         .Field("onValueChanged", &Slider::onValueChanged)
         .Method("SetValue", &Slider::SetValue);
+    R::Component<Joystick>("engine.Joystick")
+        .Inherit<Selectable>()
+        .Field("handle", &Joystick::handle)
+        .Field("horizontalAxis", &Joystick::horizontalAxis)
+        .Field("verticalAxis", &Joystick::verticalAxis);
     R::Component<InputField>("engine.InputField")
         .Inherit<Selectable>()
         .Field("text", &InputField::textField)
