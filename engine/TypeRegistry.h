@@ -108,6 +108,10 @@ template <class T>
 struct IsEvent : std::false_type {};
 template <class... A>
 struct IsEvent<Event<A...>> : std::true_type {};
+template <class T>
+struct IsReactive : std::false_type {};
+template <class T>
+struct IsReactive<Reactive<T>> : std::true_type {};
 float JsonFloat(const Json& v, ReadContext& ctx);
 bool ReadFloats(const Json& v, float* out, int n, ReadContext& ctx);
 bool ReadColor(const Json& v, Color& out, ReadContext& ctx);
@@ -241,7 +245,8 @@ struct CodecFor {
 };
 template <class T>
 struct CodecFor<T, std::enable_if_t<std::is_class_v<T> && !detail::IsRef<T>::value && !detail::IsVector<T>::value &&
-                                    !detail::IsEvent<T>::value && !std::is_same_v<T, std::string> &&
+                                    !detail::IsEvent<T>::value && !detail::IsReactive<T>::value &&
+                                    !std::is_same_v<T, std::string> &&
                                     !std::is_same_v<T, Vector2> && !std::is_same_v<T, Vector3> &&
                                     !std::is_same_v<T, Vector4> && !std::is_same_v<T, Quaternion> &&
                                     !std::is_same_v<T, Color>>> {
@@ -266,6 +271,17 @@ struct FieldCodec<std::vector<T>> {
         d.resize(s.size());
         for (size_t i = 0; i < s.size(); ++i) CodecFor<T>::type::Copy(d[i], s[i], remap);
     }
+};
+
+// A reactive value in a data file is its starting value (set, so listeners hear it).
+template <class T>
+struct FieldCodec<Reactive<T>> {
+    static void Read(const Json& v, Reactive<T>& out, ReadContext& ctx) {
+        T value = out.value();
+        CodecFor<T>::type::Read(v, value, ctx);
+        out.Set(value);
+    }
+    static void Copy(Reactive<T>& d, const Reactive<T>& s, const RemapFn&) { d.Set(s.value()); }
 };
 
 template <class... A>

@@ -19,23 +19,6 @@
 #include "stage/play/StageMainPresenters.h"
 #include "stage/play/UnitPlacement.h"
 
-namespace engine {
-// A reactive number in a data file is its starting value.
-template <class T>
-struct ReactiveValueCodec {
-    static void Read(const Json& v, Reactive<T>& out, ReadContext& ctx) {
-        T value = out.value();
-        FieldCodec<T>::Read(v, value, ctx);
-        out.Set(value);
-    }
-    static void Copy(Reactive<T>& d, const Reactive<T>& s, const RemapFn&) { d.Set(s.value()); }
-};
-template <>
-struct CodecFor<Reactive<int>, void> {
-    using type = ReactiveValueCodec<int>;
-};
-}  // namespace engine
-
 namespace BattleGame {
 
 namespace {

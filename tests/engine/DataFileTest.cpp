@@ -52,6 +52,7 @@ public:
     Event<> onClick;
     Event<int> onValue;
     Event<std::string> onText;
+    Reactive<int> level{1};
 };
 
 class DataFileTest : public EngineTest {
@@ -82,7 +83,8 @@ protected:
             .Field("outside", &Fields::outside)
             .Field("onClick", &Fields::onClick)
             .Field("onValue", &Fields::onValue)
-            .Field("onText", &Fields::onText);
+            .Field("onText", &Fields::onText)
+            .Field("level", &Fields::level);
     }
     static void LoadFieldsScene() {
         SceneManager::LoadScene("Fields");
@@ -111,6 +113,7 @@ TEST_F(DataFileTest, SceneSetsEveryFieldKind) {
     ASSERT_EQ(f->statsList.size(), 2u);
     EXPECT_EQ(f->statsList[1].hp, 2);
     EXPECT_EQ(f->statsList[1].name, "two");
+    EXPECT_EQ(f->level.value(), 3);  // a reactive field starts at the data's value
 
     // Object and component references by path, inactive targets included.
     GameObject* other = GameObject::Find("Other");
