@@ -5,6 +5,7 @@
 #include "battle/combat/PooledObjects.h"
 #include "battle/combat/Sensing.h"
 #include "battle/field/FieldInfoForTest.h"
+#include "battle/field/StageGimmicks.h"
 #include "battle/field/TriggerController.h"
 #include "battle/fsm/CharacterFSMController.h"
 #include "battle/units/InGameCharUI.h"
@@ -165,6 +166,55 @@ void RegisterComponents() {
         .Field("_statusControllImageSlot", &InGameCharUI::_statusControllImageSlot);
     TypeRegistry::Component<InGameStatusControllUI>("BattleGame.InGameStatusControllUI")
         .Field("StatusControllEnum", &InGameStatusControllUI::StatusControllEnum);
+
+    // Stage gimmicks; the rail's fields keep their scene-data names.
+    TypeRegistry::Component<csGimmickScript>("BattleGame.csGimmickScript");
+    TypeRegistry::Component<csAddForce>("BattleGame.csAddForce")
+        .Field("forceDir_worldAxis", &csAddForce::forceDir_worldAxis)
+        .Field("forcePwr", &csAddForce::forcePwr)
+        .Field("lastVelocity", &csAddForce::lastVelocity)
+        .Field("lastForward", &csAddForce::lastForward)
+        .Field("m_bCollisioned", &csAddForce::m_bCollisioned);
+    TypeRegistry::Component<csGimmickStarter>("BattleGame.csGimmickStarter")
+        .Field("m_gimmicks", &csGimmickStarter::m_gimmicks);
+    TypeRegistry::Component<csAutoDoor>("BattleGame.csAutoDoor")
+        .Field("m_trigger", &csAutoDoor::m_trigger)
+        .Field("spd", &csAutoDoor::spd);
+    TypeRegistry::Component<csCastleCannon>("BattleGame.csCastleCannon")
+        .Field("m_shotDelay", &csCastleCannon::m_shotDelay)
+        .Field("forwardPwr", &csCastleCannon::forwardPwr)
+        .Field("upPwr", &csCastleCannon::upPwr)
+        .Field("m_genPos", &csCastleCannon::m_genPos);
+    TypeRegistry::Component<csCannonBall>("BattleGame.csCannonBall");
+    TypeRegistry::Component<csTrap_FlyAway>("BattleGame.csTrap_FlyAway")
+        .Field("power", &csTrap_FlyAway::power)
+        .Field("timing", &csTrap_FlyAway::timing);
+    TypeRegistry::Component<csTrapRail>("BattleGame.csTrapRail")
+        .Field("시작점", &csTrapRail::startPoint)
+        .Field("끝점", &csTrapRail::endPoint)
+        .Field("멈춰있는시간", &csTrapRail::stopDuration)
+        .Field("속도_델타타임계수", &csTrapRail::speedFactor)
+        .Field("bDirection", &csTrapRail::bDirection)
+        .Field("bStop", &csTrapRail::bStop)
+        .Field("m_curStopTime", &csTrapRail::m_curStopTime)
+        .Field("timer", &csTrapRail::timer);
+    TypeRegistry::Component<csSelfSpin>("BattleGame.csSelfSpin")
+        .Field("m_tran", &csSelfSpin::m_tran)
+        .Field("m_spnSpd", &csSelfSpin::m_spnSpd);
+    TypeRegistry::Component<csSpinSelf>("BattleGame.csSpinSelf")
+        .Field("spinSpd", &csSpinSelf::spinSpd)
+        .Field("m_tran", &csSpinSelf::m_tran);
+    TypeRegistry::Component<csTileInstaller>("BattleGame.csTileInstaller")
+        .Field("m_tileArray", &csTileInstaller::m_tileArray)
+        .Field("m_tileRatio", &csTileInstaller::m_tileRatio)
+        .Field("m_startPos", &csTileInstaller::m_startPos)
+        .Field("m_endPos", &csTileInstaller::m_endPos)
+        .Field("m_gapX", &csTileInstaller::m_gapX)
+        .Field("m_gapZ", &csTileInstaller::m_gapZ);
+    TypeRegistry::Component<csPlayerInstall_Limiter>("BattleGame.csPlayerInstall_Limiter")
+        .Field("m_limit", &csPlayerInstall_Limiter::m_limit)
+        .Field("m_col", &csPlayerInstall_Limiter::m_col);
+    TypeRegistry::Component<csPlayerInstallGround>("BattleGame.csPlayerInstallGround");
 }
 
 void RegisterAnimatorBehaviours() {

@@ -534,6 +534,18 @@ private:
         return nullptr;
     }
 
+    // What takes the pointer at the first roster cell instead of it, for the failure line.
+    std::string CoveredCellText() const {
+        for (auto* cell : engine::FindObjectsOfType<BattleGame::UnitPickItemPresenter>()) {
+            Rect rect;
+            if (!cell->isActiveAndEnabled() || !ScreenRect(cell->gameObject(), &rect)) continue;
+            GameObject* hit = engine::EventSystem::Raycast(rect.center());
+            return engine::Format(" (the first cell is covered by {0})",
+                                  hit ? BattleGame::PublicMethod::GetHierarchy(hit) : std::string("nothing"));
+        }
+        return " (no roster cell is shown)";
+    }
+
     // A screen point over the install ground, not under the interface, kept apart from the units
     // already placed; false when the ground shows nowhere.
     bool DropPoint(Vector2* screen, Vector3* world, std::string* why) const {
@@ -645,7 +657,8 @@ private:
             return StepState::Running;
         }
         if (placed_ == 0) {
-            step.why = engine::Format("no roster cell could be placed with a budget of {0}", budget);
+            step.why = engine::Format("no roster cell could be placed with a budget of {0}{1}", budget,
+                                      CoveredCellText());
             return StepState::Failed;
         }
         return StepState::Done;

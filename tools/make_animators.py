@@ -8,13 +8,15 @@ highest level, and for a player unit every statue's attack-speed buff), so an at
 has always ended when the next one starts. The unit templates (tools/make_unit_templates.py)
 take the controller of each unit from controller_for() below.
 
-Every controller has the triggers "Idle", "Move", "Attack", "Hit" and "Dead", each reachable from
-any state (only "Attack" also from itself, so a new attack restarts its clip):
+Every controller has the triggers "Idle", "Move", "Attack", "Hit", "Dead" and "Levelup", each
+reachable from any state (only "Attack" and "Levelup" also from themselves, so a new one restarts
+its clip):
   Attack: the clip calls SendAttackProcessStartMessage at its hit frame; its state carries
           BattleGame.AttackAnimStateMachine, which reports the end of the attack on leaving it.
   Hit:    a short clip whose state carries BattleGame.HitAnimStateMachine.
   Dead:   a sinking clip that calls SendDeathAnimEndMessage at its end, and stays there.
-Attack and Hit go back to Idle when their clip ends.
+  Levelup: a short hop, played by the lobby's preview when the unit levels up.
+Attack, Hit and Levelup go back to Idle when their clip ends.
 """
 import csv
 import json
@@ -27,7 +29,7 @@ OUT = os.path.join(ROOT, "resources", "Animators")
 HEADER_LINES = 4
 LATEST_HIT_FRAME = 0.45  # seconds into the attack clip
 
-TRIGGERS = ["Idle", "Move", "Attack", "Hit", "Dead"]
+TRIGGERS = ["Idle", "Move", "Attack", "Hit", "Dead", "Levelup"]
 
 # name: (attack clip length, hit frame) in seconds, quickest first.
 TEMPOS = [
@@ -84,16 +86,17 @@ def controller(attack_length, hit_frame):
          "behaviours": ["BattleGame.AttackAnimStateMachine"]},
         {"name": "Hit", "clip": {"length": 0.3, "loop": False, "pose": "swing", "amount": 0.2},
          "behaviours": ["BattleGame.HitAnimStateMachine"]},
+        {"name": "Levelup", "clip": {"length": 0.6, "loop": False, "pose": "bob", "amount": 0.25}},
         {"name": "Dead",
          "clip": {"length": dead_length, "loop": False, "pose": "sink", "amount": 1.0,
                   "events": [{"time": dead_length, "method": "SendDeathAnimEndMessage"}]}},
     ]
     # Death first: it wins over anything requested in the same frame.
     transitions = [{"from": "any", "to": t, "conditions": [{"param": t, "mode": "if"}],
-                    "canTransitionToSelf": t == "Attack"}
-                   for t in ["Dead", "Hit", "Attack", "Move", "Idle"]]
+                    "canTransitionToSelf": t in ("Attack", "Levelup")}
+                   for t in ["Dead", "Hit", "Attack", "Levelup", "Move", "Idle"]]
     transitions += [{"from": s, "to": "Idle", "hasExitTime": True, "exitTime": 1.0}
-                    for s in ["Attack", "Hit"]]
+                    for s in ["Attack", "Hit", "Levelup"]]
     return {"parameters": [{"name": t, "type": "trigger"} for t in TRIGGERS],
             "defaultState": "Idle", "states": states, "transitions": transitions}
 

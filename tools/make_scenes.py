@@ -6,12 +6,17 @@ the developer tools' portrait capture scene (resources/Scenes/PortraitCapture) a
 test screens' developer scene (resources/Scenes/ServiceTest).
 
 "StageMain" is the stage session's interface, loaded over every stage scene (tools/make_stage_scenes.py
-writes those): the session controller with the stage music, the Canvas with the deployment panel
+writes those): the session controller with the stage music, "StageCamera" (the battle camera with
+its four modes, which takes over the stage's own camera and pan limits), the Canvas with the
+camera mode button, its debug text and the joystick (outside the panels: shown in deployment and
+battle), the deployment panel
 (budget, start / clear / reload buttons, the budget video, the unit roster on the right third with
 its sort buttons and a row template of four cells and a detail row), the in-battle panel (back
-button, play clock, game speed 1-3, result banners) and the two result panels, and
+button, play clock, game speed 1-3, result banners, the markers of units out of view) and the two
+result panels, and
 "UnitPickCollider", the floor under every field that catches drags missing the grounds. With it
-come the deployment's effects (Graphics/Effect/Prefabs/FX_spawn and FX_disappear, one-shot bursts
+come the deployment's effects (Graphics/Effect/Prefabs/FX_spawn and FX_disappear, and the lobby's
+FX_levelup: one-shot bursts
 that play when created and remove themselves) and the red "cannot place" material
 (Materials/Unit/NotInstall).
 
@@ -19,7 +24,7 @@ The scenes are data; this script keeps their layout in one reviewable place. The
 units are copies of the unit templates (tools/make_unit_templates.py), so run that first when
 the templates change. Run it from anywhere: python3 tools/make_scenes.py
 """
-import json, os, sys
+import json, math, os, sys
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Scenes") + os.sep
 
 def rt(amin=(0.5,0.5), amax=None, pos=(0,0), size=(100,100), pivot=(0.5,0.5)):
@@ -66,15 +71,33 @@ def loading_screen():
                              img("#4FA3FFFF", False, type="Filled", fillMethod="Horizontal", fillOrigin=0, fillAmount=0)])])],
             active=False)])
 
+POPUP_TWEEN = 0.2
+
+def popup_fade():
+    """Fades the panel in when shown and out when hidden; real time, so a popup opens and closes
+    while the game is paused (time scale 0)."""
+    return {"type": "engine.TweenAnimation", "fields": {"animationType": "Fade", "endValueFloat": 0,
+            "isFrom": True, "duration": POPUP_TWEEN, "easeType": "OutQuad", "autoPlay": True,
+            "autoKill": False, "ignoreTimeScale": True}}
+
+def popup_slide(offset):
+    return {"type": "engine.TweenAnimation", "fields": {"animationType": "AnchorPos",
+            "endValueV3": [offset[0], offset[1], 0], "isRelative": True, "isFrom": True,
+            "duration": POPUP_TWEEN, "easeType": "OutQuad", "autoPlay": True, "autoKill": False,
+            "ignoreTimeScale": True}}
+
+CANVAS_GROUP = {"type": "engine.CanvasGroup"}
+
 def popup_panel(kind):
     path = "/AppMain/PopupCanvas/GamePopup/GamePopupPanel_" + kind
     fields = {"title": {"ref": path + "/Window/Title"}, "text": {"ref": path + "/Window/Text"},
               "okButton": {"ref": path + "/Window/OK"}}
     if kind == "Notify":
-        window = obj("Window", [rt(amin=(0.5,1), pos=(0,-90), size=(720,90)), img("#1E2640EE", type="Sliced", sliceBorder=[8,8,8,8])], [
+        window = obj("Window", [rt(amin=(0.5,1), pos=(0,-90), size=(720,90)), img("#1E2640EE", type="Sliced", sliceBorder=[8,8,8,8]),
+                                popup_slide((0, 120))], [
             text_obj("Title", "", rt(pos=(0,60), size=(0,0)), 1),
             text_obj("Text", "", rt(**FULL), 26)])
-        return obj("GamePopupPanel_" + kind, [rt(**FULL), {"type": "BattleGame.GamePopup", "fields":
+        return obj("GamePopupPanel_" + kind, [rt(**FULL), CANVAS_GROUP, popup_fade(), {"type": "BattleGame.GamePopup", "fields":
                    {"title": fields["title"], "text": fields["text"]}}], [window], active=False)
     kids = [text_obj("Title", "", rt(amin=(0.5,1), pos=(0,-40), size=(600,48)), 32),
             text_obj("Text", "", rt(pos=(0,20), size=(600,160)), 26)]
@@ -84,8 +107,10 @@ def popup_panel(kind):
         fields["calcelButton"] = {"ref": path + "/Window/Cancel"}
         kids.append(button("OK", "OK", rt(pos=(130,-110), size=(220,64)), tid="UI_Button_OK"))
         kids.append(button("Cancel", "Cancel", rt(pos=(-130,-110), size=(220,64)), "#5A6378FF", tid="UI_Button_Cancel", extra=[ESC]))
-    window = obj("Window", [rt(size=(680,360)), img("#1E2640FF", type="Sliced", sliceBorder=[8,8,8,8])], kids)
-    return obj("GamePopupPanel_" + kind, [rt(**FULL), img("#000000AA"), {"type": "BattleGame.GamePopup", "fields": fields}],
+    window = obj("Window", [rt(size=(680,360)), img("#1E2640FF", type="Sliced", sliceBorder=[8,8,8,8]),
+                            popup_slide((0, -60))], kids)
+    return obj("GamePopupPanel_" + kind, [rt(**FULL), img("#000000AA"), CANVAS_GROUP, popup_fade(),
+                                          {"type": "BattleGame.GamePopup", "fields": fields}],
                [window], active=False)
 
 def toggle_row(name, y, tid, label, with_link):
@@ -506,7 +531,7 @@ def ingame_panel():
         banner("FailBanner", "GameResultFailPresenter", "Defeat", "UI_Text_Defeat", "#A33A3AEE")])
     return obj("IngamePanel", [rt(**FULL), tween_group("IngamePanel"),
                                {"type": "BattleGame.StageMainIngamePresenter", "fields": {"backButton": ref(INGAME + "TopBar/Button_Back")}}],
-               [top, banners], active=False)
+               [unit_markers(), top, banners], active=False)
 
 def result_panel(success):
     base = SUCCESS if success else FAIL
@@ -535,6 +560,55 @@ def result_panel(success):
     return obj(name, [rt(**FULL), img("#000000AA"), tween_group(name), {"type": "BattleGame." + kind, "fields": fields}],
                [window], active=False)
 
+STAGE_CAMERA = "/StageCamera"
+
+def stage_camera():
+    """The battle camera and its five parts; the controller, last so that it finds the others,
+    switches among them by mode and takes over the stage scene's own camera and pan limits."""
+    follow_distance, pitch = 14.0, 57.0
+    up, back = follow_distance * math.sin(math.radians(pitch)), follow_distance * math.cos(math.radians(pitch))
+    return {"name": "StageCamera", "tag": "MainCamera",
+            "transform": {"position": [4, 31, -23], "rotation": [pitch, 0, 0]}, "components": [
+        {"type": "engine.Camera", "fields": {"fieldOfView": 42, "nearClipPlane": 0.3, "farClipPlane": 200,
+                                             "backgroundColor": "#1B2430FF"}},
+        {"type": "engine.TouchInput"},
+        {"type": "engine.TouchCamera", "fields": {"zoomSpeed": 2.0, "minDistance": 10.0, "maxDistance": 60.0}},
+        {"type": "engine.TouchPicking"},
+        {"type": "BattleGame.CameraFollow", "fields": {"smoothing": 5, "offset": [0, round(up, 2), -round(back, 2)]}},
+        # A margin of a fifth of the view around the units, between 15 and 60 away.
+        {"type": "BattleGame.CameraMultitarget", "fields": {"screenSafeArea": 20, "minDistanceToTarget": 15,
+                                                            "maxDistanceToTarget": 60, "additionalZRotation": 0}},
+        {"type": "BattleGame.CameraController"}]}
+
+def camera_mode_widgets():
+    """Shown in deployment and in battle: the mode button with its debug text, and the joystick of
+    the joystick mode (bottom left, between the deployment's bottom bar and where the install
+    ground shows)."""
+    presenter = {"type": "BattleGame.CameraModePresenter", "fields": {
+        "buttonChangeMode": ref(SM + "Button_CameraMode"), "joystic": ref(SM + "Joystick"),
+        "cameraModeTextForDebug": ref(SM + "Text_CameraMode")}}
+    button_rt = rt(amin=(1,1), pos=(-ROSTER_WIDTH - 20,-90), size=(150,50), pivot=(1,1))
+    mode_button = button("Button_CameraMode", "CAM", button_rt, "#3A4466DD", extra=[presenter], size=20)
+    mode_text = text_obj("Text_CameraMode", "", rt(amin=(1,1), pos=(-ROSTER_WIDTH - 20,-144), size=(300,24), pivot=(1,1)),
+                         16, "MiddleRight", color="#B8C4E0FF")
+    stick = obj("Joystick", [rt(amin=(0,0), pos=(40,100), size=(150,150), pivot=(0,0)), img("#FFFFFF33"),
+                             {"type": "engine.Joystick", "fields": {"handle": ref(SM + "Joystick/Handle")}}], [
+        obj("Handle", [rt(size=(60,60)), img("#FFFFFFAA", False)])], active=False)
+    return [mode_button, mode_text, stick]
+
+def unit_markers():
+    """Markers on the edges of the battle view pointing to the units outside it, kept clear of the
+    top bar; a tap glides the camera to the unit."""
+    base = INGAME + "UnitPositionIcons/"
+    presenter = {"type": "BattleGame.UnitPositionIconPresenter", "fields": {
+        "camera": ref(STAGE_CAMERA), "canvas": ref("/Canvas"), "localRectTransform": ref(base.rstrip("/")),
+        "playerIcon": ref(base + "PlayerIcon"), "enemyIcon": ref(base + "EnemyIcon")}}
+    def marker(name, color):
+        return obj(name, [rt(size=(36,36)), img(color, type="Sliced", sliceBorder=[6,6,6,6]), {"type": "engine.Button"}],
+                   active=False)
+    return obj("UnitPositionIcons", [rt(amin=(0,0), amax=(1,1), size=(-100,-200)), presenter],
+               [marker("PlayerIcon", "#4F9BFFEE"), marker("EnemyIcon", "#FF5A5AEE")])
+
 def stage_main():
     controller = {"type": "BattleGame.StageMainController", "fields": {
         "unitSettingPanel": ref(PICK.rstrip("/")), "ingamePanel": ref(INGAME.rstrip("/")),
@@ -545,9 +619,14 @@ def stage_main():
     # the unit shows it cannot stand there. Shown only during deployment.
     pick_floor = {"name": "UnitPickCollider", "layer": 0, "static": True, "transform": {"position": [0, -0.2, 0]},
                   "components": [{"type": "engine.BoxCollider", "fields": {"center": [0, -0.5, 0], "size": [1000, 1, 1000]}}]}
+    # The camera comes first: the deployment panel subscribes to its pick event when it is
+    # activated, and the camera has taken over the stage's own camera before the session shows
+    # the map variant, whose enemies then find it as the main camera to be framed by.
     return {"objects": [
+        stage_camera(),
         {"name": "StageMain", "components": [controller, music]},
-        obj("Canvas", canvas(0), [unit_pick_panel(), ingame_panel(), result_panel(True), result_panel(False)]),
+        obj("Canvas", canvas(0), [unit_pick_panel()] + camera_mode_widgets() +
+            [ingame_panel(), result_panel(True), result_panel(False)]),
         pick_floor]}
 
 # ---- the deployment's effects and material ----
@@ -565,7 +644,9 @@ def fx_burst(name, color, count, speed, lifetime, size, gravity, seed):
 def write_deployment_assets():
     os.makedirs(EFFECTS, exist_ok=True)
     for data in (fx_burst("FX_spawn", "#7FD8FFEE", 24, 2.2, 0.6, 0.3, -1.5, 51),
-                 fx_burst("FX_disappear", "#D8D0E8DD", 20, 1.4, 0.5, 0.28, 0.5, 52)):
+                 fx_burst("FX_disappear", "#D8D0E8DD", 20, 1.4, 0.5, 0.28, 0.5, 52),
+                 # The lobby preview's level-up: golden sparks rising around the unit.
+                 fx_burst("FX_levelup", "#FFD36BEE", 32, 1.8, 0.9, 0.22, -2.0, 53)):
         with open(EFFECTS + data["name"] + ".prefab", "w") as f:
             json.dump(data, f, indent=1)
             f.write("\n")
@@ -589,7 +670,8 @@ def write(name, data):
 
 def main():
     write("AppLoading", {"objects": [loading_screen(), app_main()]})
-    write("Main", simple_scene("Battle Game", "Contact_Popup_GameTitle", "#17324AFF", "Sound/BGM_Main"))
+    from lobby_scene import lobby_scene
+    write("Main", lobby_scene())
     write("StageMain", stage_main())
     write("BattleTest", battle_test())
     write("Test_RangedBattle", ranged_battle())

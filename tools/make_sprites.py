@@ -151,6 +151,52 @@ def write(path, data):
     with open(path, "wb") as f:
         f.write(data)
 
+def read_table(name):
+    with open(os.path.join(RES, "Table", name + ".csv"), encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    return [dict(zip(rows[0], r)) for r in rows[4:] if r]
+
+
+def banner(width, height, top, bottom):
+    """A vertical gradient with a darker lower third, the lobby's chapter art."""
+    rows = []
+    for y in range(height):
+        t = y / max(1, height - 1)
+        c = [int(top[i] + (bottom[i] - top[i]) * t) for i in range(3)]
+        if y > height * 2 // 3:
+            c = [int(v * 0.75) for v in c]
+        rows.append([tuple(c) + (255,)] * width)
+    return png(width, height, rows)
+
+
+def write_lobby_sprites():
+    """The lobby's pictures: chapter art, statues with their grade frames and buff icons."""
+    graphics = os.path.join(RES, "Graphics")
+    count = 0
+    for chapter in range(1, 6):
+        name = "Bg_Stage_Illust%d" % chapter
+        top = name_color(name, 0.45, 0.85)
+        write(os.path.join(graphics, "UI", "Main", name + ".png"),
+              banner(256, 96, top, tuple(int(c * 0.45) for c in top)))
+        count += 1
+    for row in read_table("StatueTable"):
+        if row.get("Template"):
+            name = row["Template"].rsplit("/", 1)[-1]
+            write(os.path.join(RES, row["Template"] + ".png"),
+                  badge(UNIT_SIZE, circle, name_color(name, 0.35, 0.8), "S", 4))
+            count += 1
+    # Grade frames, one per difficulty: N(ormal), H(ard), E (Hell).
+    for i, (fill, letter) in enumerate([((120, 150, 110), "N"), ((200, 140, 60), "H"), ((190, 60, 60), "E")], 1):
+        write(os.path.join(graphics, "Icon", "Statue", "UI_Statue_Bg_%02d.png" % i),
+              badge(UNIT_SIZE, rounded_square, fill, letter, 4))
+        count += 1
+    for name, letter in [("Statue_Icon_Shield", "D"), ("Statue_Icon_DamageUp", "A"),
+                         ("Statue_Icon_AttackSpeedUp", "S"), ("Statue_Icon_MoveSpeedUp", "M")]:
+        write(os.path.join(graphics, "Icon", "Statue_Effect_Icon", name + ".png"),
+              badge(SKILL_SIZE, rounded_square, name_color(name, 0.6, 0.75), letter, 4))
+        count += 1
+    return count
+
 
 def main():
     units, skills = [], []
@@ -167,7 +213,8 @@ def main():
     for name in skills:
         write(os.path.join(SKILL_ICON_DIR, name + ".png"),
               badge(SKILL_SIZE, rounded_square, name_color(name, 0.7, 0.7), label_of(name, 1), 4))
-    print("sprites written: %d unit icons, %d skill icons" % (len(units), len(skills)))
+    lobby = write_lobby_sprites()
+    print("sprites written: %d unit icons, %d skill icons, %d lobby pictures" % (len(units), len(skills), lobby))
 
 
 if __name__ == "__main__":

@@ -11,18 +11,23 @@ A stage scene, root objects in order:
   Main Camera          tagged MainCamera, sees the whole field; the install ground falls in the
                        left middle of the view, clear of the deployment panel's roster and bars
   Light
+  Boundary             the camera's pan limits: the field's rectangle
   NavMesh              the navigation settings, baked when the scene loads
   Ground               the field, 36 x 20, top at y = 0, on the layer "Ground": a navigation plane
                        and a solid box
   Block <n>            the layout's obstacles (navigation area 1: cut out of the mesh)
   PlayerInstallGround  the player's side (-x), a solid box on its own layer, its top just above
-                       the field with a visible surface; the battle hides it
+                       the field with a visible surface, marked by csPlayerInstallGround; the
+                       battle hides it (and with it the "GimmickStarter" of a stage's boulders)
+  TileInstaller, Windmills, Boulders
+                       the stage's own gimmicks, when its layout has them (tools/make_gimmick_content.py)
   Dummy_Map/Pivot/Slot<s>_Difficult_<Normal|Hard|Hell>
                        the twelve map variants, all stored hidden; the stage shows one. Each has
                        its Dressing (props only: no colliders and no navigation input, since the
                        mesh is baked while every variant is still hidden). The three variants of
                        the stage's own slot add Enemy (the line-up, "<template>_<n>" so that the
-                       unit finds its table row by name) and the zone of the layout, if any.
+                       unit finds its table row by name), the zone of the layout, if any, and
+                       Gimmicks: the traps, cannons, gates and limiters of that difficulty.
 """
 import csv
 import json
@@ -32,6 +37,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in tools/
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_gimmick_content as gm  # noqa: E402
 import make_scenes as ms  # noqa: E402
 from make_unit_templates import build_of, rows as unit_rows, unit_object  # noqa: E402
 from stage_layouts import STAGES  # noqa: E402
@@ -81,11 +87,18 @@ def install_ground():
     return {"name": "PlayerInstallGround", "layer": INSTALL_LAYER, "static": True,
             "transform": {"position": [x, 0, z]},
             "components": [{"type": "engine.BoxCollider", "fields": {
-                "center": [0, INSTALL_TOP - h / 2, 0], "size": [w, h, d]}}],
+                "center": [0, INSTALL_TOP - h / 2, 0], "size": [w, h, d]}},
+                           {"type": "BattleGame.csPlayerInstallGround"}],
             "children": [{"name": "Surface", "layer": INSTALL_LAYER,
                           "transform": {"position": [0, INSTALL_TOP + 0.005, 0], "scale": [w / 10, 1, d / 10]},
                           "components": [{"type": "engine.MeshRenderer", "fields": {
                               "mesh": "plane", "materials": ["Materials/Field/InstallGround"]}}]}]}
+
+
+def boundary():
+    w, d = FIELD
+    return {"name": "Boundary", "components": [{"type": "BattleGame.Boundary", "fields": {
+        "boundaryMin": [-w / 2, -d / 2], "boundaryMax": [w / 2, d / 2], "groundLevelOffset": 0}}]}
 
 
 def prop(name, mesh, x, z, scale, material):
@@ -166,12 +179,12 @@ def own_variant(scene, layout, slot, difficulty, table, by_model):
         targets = [(path + "/Enemy/" + names[i])[1:] for i in indexes]
         zone = ms.zone("Zone", zx, zz, (zw, 2, zd), receive, send, targets)
         children.append(zone)
+    children += gm.variant_objects(layout["gimmicks"], difficulty, [path + "/Enemy/" + n for n in names],
+                                   INSTALL_LAYER, INSTALL_TOP)
     return {"name": variant_name(slot, difficulty), "active": False, "children": children}
 
 
 def stage_scene(scene, chapter, slot, layout, table, by_model):
-    for kind, items in layout["gimmicks"].items():
-        assert not items, "%s: %s are not built yet" % (scene, kind)
     chapter_ground = "Materials/Field/Ground_Chapter%d" % chapter
     variants = []
     for s in range(SLOTS):
@@ -186,9 +199,12 @@ def stage_scene(scene, chapter, slot, layout, table, by_model):
         ms.main_camera(position, rotation, fov),
         {"name": "Light", "transform": {"rotation": [50, -30, 0]},
          "components": [{"type": "engine.Light", "fields": {"color": "#FFF6E8FF", "intensity": 1.0}}]},
+        boundary(),
     ] + ground(chapter_ground)
     objects += [ms.block("Block %d" % (i + 1), x, z, size) for i, (x, z, size) in enumerate(layout["blocks"])]
     objects.append(install_ground())
+    objects[-1]["children"] += gm.install_ground_children(layout["gimmicks"])
+    objects += gm.stage_objects(layout["gimmicks"])
     objects.append({"name": "Dummy_Map", "children": [{"name": "Pivot", "children": variants}]})
     return {"objects": objects}
 

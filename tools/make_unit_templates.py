@@ -16,7 +16,9 @@ found on it, so the animator applies no pose):
                        sensing body (its layer follows the camp)
     Model              the solid capsule set as ObjModelBaseProperty.PhysicsCollider, on the
                        camp's unit-object layer (13 or 14: left out of every line-of-fire mask,
-                       meets the ground layers 16 and 21), so a colleague's body never blocks a shot
+                       meets the ground layers 16 and 21), so a colleague's body never blocks a shot; a
+                       target of the framing camera (CameraMultiTargetObjective, with a renderer
+                       that draws nothing: the framing reads its bounds)
       Body, Head       the model's mesh parts (model_parts below)
       AttackEffect     tagged "AttackEffect": shown for a moment after each hit frame (melee
                        units: AttackSort 0; a ranged unit's shot shows its own fire effect)
@@ -185,7 +187,10 @@ def unit_object(row, name=None, parent_path="", camp=None, level=1, position=(0,
              "isTrigger": True, "radius": radius, "height": height, "center": capsule_center}}]},
         {"name": "Model", "layer": ENEMY_UNIT_LAYER if enemy else PLAYER_UNIT_LAYER,
          "components": [{"type": "engine.CapsuleCollider", "fields": {
-             "isTrigger": False, "radius": body_radius, "height": height, "center": capsule_center}}],
+             "isTrigger": False, "radius": body_radius, "height": height, "center": capsule_center}},
+                        # Draws nothing: it gives the framing camera the unit's place.
+                        {"type": "engine.MeshRenderer"},
+                        {"type": "BattleGame.CameraMultiTargetObjective"}],
          "children": model_parts(row) + attack_effect},
         {"name": "ShotTargetPosition", "transform": {"position": [0, round(height * 0.6, 3), 0]}},
         {"name": "UIPosition", "transform": {"position": [0, round(height + UI_ABOVE_HEAD, 3), 0]}},

@@ -13,8 +13,20 @@ what changes is written here:
   zone        None, or a trigger zone built into every difficulty of the stage:
               (x, z, (width, depth), receive, send, [indexes into the line-up of each difficulty])
               The listed units stand still until the zone goes off (or one of them is hit).
-  gimmicks    named slots for the field's later devices; each list stays empty until the game
-              has the device: traps, cannons, doors, tile installers
+  gimmicks    named slots for the field's devices (tools/make_gimmick_content.py builds them),
+              each a list of dicts; "difficulties" names the variants of the stage's own slot
+              that carry the device (they are built into those variants):
+                traps           "rail" (start, end (x, z), pause, speed) or "fixed" (x, z), each
+                                with yaw (its throw's direction), power and timing
+                cannons         x, z, a point (x, z) to face, shotDelay, forwardPwr, upPwr
+                doors           x, z, yaw, spd, guard: the index into each line-up of the unit
+                                standing in front of it
+                tileInstallers  start, end (x, z), gapX, gapZ, tiles [(tile, weight)]; on the
+                                stage itself, every difficulty
+                boulders        x, z, direction, power; on the stage itself, let go by one
+                                "GimmickStarter" under the install ground when the battle starts
+                windmills       x, z, spin (the component), speed; on the stage itself
+                limiters        x, z, (width, depth) over the install ground
 
 Tuning: an enemy deals damage only from level 2 (its damage is the level growth alone). The
 roster offers the active units at level 1 in table order; chapter 1 on Normal is meant to be
@@ -22,12 +34,17 @@ won with the first units the budget pays for (stages 1-2: Swordsman, Archer, Gua
 3-4: the same and the FireMage). Hard and Hell add enemies and levels.
 """
 
-GIMMICKS_NONE = {"traps": [], "cannons": [], "doors": [], "tileInstallers": []}
+GIMMICKS_NONE = {"traps": [], "cannons": [], "doors": [], "tileInstallers": [], "boulders": [], "windmills": [],
+                 "limiters": []}
 
 
-def stage(ground, normal, hard, hell, blocks=(), zone=None):
+def stage(ground, normal, hard, hell, blocks=(), zone=None, **gimmicks):
+    unknown = set(gimmicks) - set(GIMMICKS_NONE)
+    assert not unknown, "unknown gimmick slots %s" % sorted(unknown)
+    slots = {k: list(v) for k, v in GIMMICKS_NONE.items()}
+    slots.update({k: list(v) for k, v in gimmicks.items()})
     return {"ground": ground, "blocks": list(blocks), "Normal": normal, "Hard": hard, "Hell": hell,
-            "zone": zone, "gimmicks": {k: list(v) for k, v in GIMMICKS_NONE.items()}}
+            "zone": zone, "gimmicks": slots}
 
 
 # A zone across the middle of the field that wakes the units it lists when a player unit enters.
@@ -39,6 +56,29 @@ CH1, CH2, CH3, CH4, CH5 = "#5B7A4AFF", "#7A6E4AFF", "#4A6A7AFF", "#6A5A72FF", "#
 MIDDLE = [(0, 5.5, (2, 1.5, 3)), (0, -5.5, (2, 1.5, 3))]
 PILLARS = [(1, 0, (2, 2, 2))]
 WALLS = [(2, 6, (1.5, 2, 4)), (2, -6, (1.5, 2, 4))]
+
+HARD_UP = ["Hard", "Hell"]
+# Chapter 1 has dressing only; the hazards come from chapter 2 on.
+MEADOW_TILES = [((-17, -9), (17, 9), 3, 3, [("Tile_Grass", 6), ("Tile_Flowers", 2), ("Tile_Pebbles", 2)])]
+WINDMILLS = [(-15.5, 8.8, "csSelfSpin", 90), (17, 8.6, "csSpinSelf", 120)]
+DUSTY_TILES = [((-17, -9), (17, 9), 4, 3, [("Tile_Dirt", 4), ("Tile_Pebbles", 3), ("Tile_Sand", 2), ("Tile_Grass", 1)])]
+# Across the lanes on the player's half, one from each side: 4 m/s for a mass of 4.
+BOULDERS = [(-2, 8.5, (0, 0, -1), 800), (-6.5, -8.5, (0, 0, 1), 800)]
+# The gate behind the enemy, its guard the shaman standing in front of it (index 2 of each line-up).
+GATES = [dict(x=16.8, z=0, yaw=-90, spd=0.5, guard=2, difficulties=["Normal", "Hard", "Hell"])]
+# Spring plates running across the middle, throwing a unit toward the near edge; a second one on Hell.
+RAILS = [dict(kind="rail", start=(-3, -6.5), end=(-3, 6.5), pause=1.0, speed=0.3, yaw=180, power=250, timing=0.3,
+              difficulties=HARD_UP),
+         dict(kind="rail", start=(3.5, 6.5), end=(3.5, -6.5), pause=1.0, speed=0.3, yaw=180, power=250, timing=0.3,
+              difficulties=["Hell"])]
+# On the back edge of the enemy's side, facing the middle of the field; the balls land about mid-field.
+CANNONS = [dict(x=17.2, z=z, face=(0, 3 if z > 0 else -3), shotDelay=delay, forwardPwr=460, upPwr=350,
+                difficulties=[d])
+           for z in (7, -7) for d, delay in (("Hard", 4.5), ("Hell", 3.5))]
+# Fixed plates by the long edges, throwing outwards, and a one-unit strip at the install ground's front.
+EDGE_TRAPS = [dict(kind="fixed", x=x, z=z, yaw=0 if z > 0 else 180, power=350, timing=0.25, difficulties=["Hell"])
+              for x in (-4, 5) for z in (8.4, -8.4)]
+LIMITERS = [dict(x=-10, z=0, size=(2, 14), difficulties=["Hell"])]
 
 STAGES = {
     # ---- chapter 1: skeletons, their archers and rats; level 2 on Normal ----
@@ -52,7 +92,7 @@ STAGES = {
         (3, [("Skeleton", 8, 2), ("Skeleton", 8, -2), ("BoneBowman", 12, 0), ("Ratling", 9, 5)]),
         (4, [("Skeleton", 8, 2), ("Skeleton", 8, -2), ("BoneBowman", 12, 0), ("Ratling", 9, 5),
              ("Ratling", 9, -5)]),
-        blocks=MIDDLE),
+        blocks=MIDDLE, tileInstallers=MEADOW_TILES, windmills=WINDMILLS),
     "Stage_1_3": stage(CH1,
         (2, [("Skeleton", 8, 2), ("Skeleton", 8, -2), ("Ratling", 12, 5), ("BoneBowman", 13, -4)]),
         (3, [("Skeleton", 8, 2), ("Skeleton", 8, -2), ("Ratling", 12, 5), ("BoneBowman", 13, -4),
@@ -81,7 +121,7 @@ STAGES = {
              ("Skeleton", 8, -3.5)]),
         (5, [("Ogre", 9, 0), ("Skeleton", 8, 3.5), ("BoneBowman", 13, 4), ("Shaman", 13, -4),
              ("Skeleton", 8, -3.5), ("Ogre", 12, 0)]),
-        blocks=WALLS, zone=ambush(4.5, [2, 3], depth=8)),
+        blocks=WALLS, zone=ambush(4.5, [2, 3], depth=8), tileInstallers=DUSTY_TILES, boulders=BOULDERS),
     "Stage_2_3": stage(CH2,
         (3, [("Skeleton", 8, 0), ("Ratling", 9, 4), ("Ratling", 9, -4), ("BoneBowman", 13, 2),
              ("BoneBowman", 13, -2)]),
@@ -96,7 +136,7 @@ STAGES = {
              ("Skeleton", 8, -5)]),
         (5, [("Ogre", 10, 2), ("Ogre", 10, -2), ("Shaman", 14, 0), ("Skeleton", 8, 5),
              ("Skeleton", 8, -5), ("Shaman", 15, 3)]),
-        blocks=PILLARS),
+        blocks=PILLARS, doors=GATES),
 
     # ---- chapter 3: riflemen, wisps, harpies and trolls; level 4 on Normal ----
     "Stage_3_1": stage(CH3,
@@ -192,3 +232,9 @@ STAGES = {
              ("Wisp", 12, 6), ("Wisp", 12, -6), ("Warchief", 15, 0)]),
         blocks=PILLARS),
 }
+
+# Each later chapter's hazard, on every stage of the chapter.
+CHAPTER_GIMMICKS = {3: {"traps": RAILS}, 4: {"cannons": CANNONS}, 5: {"traps": EDGE_TRAPS, "limiters": LIMITERS}}
+for _scene, _layout in STAGES.items():
+    for _kind, _items in CHAPTER_GIMMICKS.get(int(_scene.split("_")[1]), {}).items():
+        _layout["gimmicks"][_kind] += [dict(item) for item in _items]

@@ -28,6 +28,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "stage/StageTypes.h"
 
 namespace {
 
@@ -292,6 +293,7 @@ TEST_F(ContentCheckTest, ModelTemplatesHaveTheirParts) {
     if (!fs::is_directory(kResources / "Prefab" / "Unit"))
         GTEST_SKIP() << "no unit templates in resources/ yet";
     BattleGame::RegisterBattleTypes();
+    BattleGame::RegisterCameraTypes();
     engine::Engine::Init();
     for (const UnitTable& u : UnitTable::dicTable) {
         SCOPED_TRACE(u.ModelTemplate);
@@ -364,6 +366,7 @@ TEST_F(ContentCheckTest, PortraitModelsAreTheUnitsModels) {
     if (!fs::is_directory(kResources / "Graphics" / "Character"))
         GTEST_SKIP() << "no portrait models in resources/ yet";
     BattleGame::RegisterBattleTypes();
+    BattleGame::RegisterCameraTypes();
     engine::Engine::Init();
     std::map<std::string, std::set<std::string>> folders;
     for (const UnitTable& u : UnitTable::dicTable) {
@@ -432,6 +435,7 @@ TEST_F(ContentCheckTest, UnitAnimatorControllersFitTheirUnits) {
     for (const StatueTable& s : StatueTable::dicTable)
         if (s.BuffStat == "Atkspd") statueAttackSpeed += s.Value;
     BattleGame::RegisterBattleTypes();
+    BattleGame::RegisterCameraTypes();
     engine::Engine::Init();
     std::map<std::string, float> shortestCoolTime;
     for (const UnitTable& u : UnitTable::dicTable) {
@@ -493,6 +497,7 @@ TEST_F(ContentCheckTest, UnitAnimatorControllersFitTheirUnits) {
 // its caster's range along +z, where it hangs before the caster.
 TEST_F(ContentCheckTest, ProjectileTemplatesAreTriggerBodiesOnTheProjectileLayer) {
     BattleGame::RegisterBattleTypes();
+    BattleGame::RegisterCameraTypes();
     engine::Engine::Init();
     for (const auto& [tid, kind] : kThrowableNames) {
         const std::string path = "PoolableObjects/ThrowbleObjects/" + kind;
@@ -548,6 +553,7 @@ TEST_F(ContentCheckTest, EffectTemplatesAreShortParticleBursts) {
                              "Graphics/Effect/Prefabs/FX_death"})
         paths.emplace_back(path);
     BattleGame::RegisterBattleTypes();
+    BattleGame::RegisterCameraTypes();
     engine::Engine::Init();
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -628,6 +634,7 @@ TEST_F(ContentCheckTest, HeadUpDisplayTemplateHasItsLayout) {
     }
 
     BattleGame::RegisterBattleTypes();
+    BattleGame::RegisterCameraTypes();
     engine::Engine::Init();
     engine::GameObject* root = InstantiateCleanly("Prefab/CharUIObj");
     ASSERT_NE(root, nullptr);

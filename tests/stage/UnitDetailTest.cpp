@@ -164,6 +164,8 @@ protected:
         ASSERT_TRUE(file);
         std::ifstream in(*file);
         nlohmann::json json = nlohmann::json::parse(in);
+        for (const auto& p : json["parameters"])
+            if (p["name"] == "Levelup") return;
         json["parameters"].push_back({{"name", "Levelup"}, {"type", "trigger"}});
         animator->SetController(engine::AnimatorControllerData::Parse("WithLevelup", json.dump()));
     }
@@ -401,7 +403,10 @@ TEST_F(UnitDetailTest, LevelUpOutcomes) {
         EXPECT_EQ(ConfirmText(), *c.popup ? Localization::GetText(c.popup) : "");
         EXPECT_EQ(effect, c.expectLevelUp);
         EXPECT_EQ(sound_->soundEffectDic.count("UI_LEVELUP"), c.expectLevelUp ? 1u : 0u);
-        EXPECT_EQ(Model()->GetComponent<engine::Animator>()->IsTriggerSet("Levelup"), c.expectLevelUp);
+        // Set, or already taken by the controller's level-up state.
+        auto* animator = Model()->GetComponent<engine::Animator>();
+        EXPECT_EQ(animator->IsTriggerSet("Levelup") || animator->GetCurrentAnimatorStateInfo().IsName("Levelup"),
+                  c.expectLevelUp);
         EXPECT_EQ(stats_->unitLevelText->text, "Lv." + std::to_string(level));
         cell = RosterCell(kTypeZeroUnit);
         ASSERT_NE(cell, nullptr);
