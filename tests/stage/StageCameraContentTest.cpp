@@ -23,7 +23,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "stage/StageFixture.h"
+#include "stage/CameraFixture.h"
 #include "stage/camera/Boundary.h"
 #include "stage/camera/CameraController.h"
 #include "stage/camera/CameraFollow.h"
@@ -41,23 +41,8 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-bool IsUnder(const GameObject* go, const GameObject* root) {
-    for (engine::Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-        if (t->gameObject() == root) return true;
-    return false;
-}
-
-class StageCameraContentTest : public StageFixture {
+class StageCameraContentTest : public CameraFixture {
 protected:
-    void SetUp() override {
-        StageFixture::SetUp();
-        engine::Screen::SetSize(1280, 720);
-        CameraController::cameraMode = CameraMode::MobileTouch;
-    }
-    void TearDown() override {
-        CameraController::cameraMode = CameraMode::MobileTouch;
-        StageFixture::TearDown();
-    }
     // A stage without its interface (its loader removed before it starts).
     static void LoadStage(std::string_view scene) {
         LoadScene(scene);

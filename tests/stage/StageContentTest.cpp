@@ -35,12 +35,6 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-bool IsUnder(const GameObject* go, const GameObject* root) {
-    for (engine::Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-        if (t->gameObject() == root) return true;
-    return false;
-}
-
 class StageContentTest : public StageFixture {
 protected:
     // The variant objects of the loaded stage scene, in kStageMapVariantPaths order.

@@ -60,6 +60,13 @@ public:
 
 class StageFixture : public battle_test::BattleFixture {
 protected:
+    // `go` is `root` or one of its descendants.
+    static bool IsUnder(const engine::GameObject* go, const engine::GameObject* root) {
+        for (engine::Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+            if (t->gameObject() == root) return true;
+        return false;
+    }
+
     void SetUp() override {
         BattleFixture::SetUp();
         RegisterStageTypes();
