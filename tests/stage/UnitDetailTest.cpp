@@ -249,9 +249,10 @@ TEST_F(UnitDetailTest, PreviewFreezesTheModelFacingTheCameraAndFollowsItsHead) {
     EXPECT_EQ(follow_->offset, (Vector3{0, 0, row->CamOffsetZ}));
 
     // Another unit replaces the model at the end of the frame.
+    const engine::Ref<GameObject> replaced(model);
     stats_->CurrentUnitTID = 2;
     Step();
-    EXPECT_FALSE(model->IsAlive());
+    EXPECT_FALSE(replaced);
     ASSERT_EQ(spawn_->transform()->childCount(), 1);
     EXPECT_EQ(Model()->GetComponent<CharacterFSMController>()->_unitTableIndex, 2);
 }
