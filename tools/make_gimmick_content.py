@@ -28,9 +28,10 @@ touch units carry colliders:
   tile_installer     "TileInstaller" (csTileInstaller) over a part of the field
   install_limiter    a trigger over part of the install ground (csPlayerInstall_Limiter)
 """
-import json
 import math
 import os
+
+from make_unit_templates import write_json  # one JSON writer for the generated content
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RES = os.path.join(ROOT, "resources")
@@ -199,13 +200,6 @@ def install_limiter(name, x, z, size, layer, top):
 
 
 # ---- writing ----
-
-def write_json(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-
 
 def write_material(rel, color):
     write_json(os.path.join(RES, rel + ".mat"), {"shader": "Standard", "colors": {"_Color": color}})

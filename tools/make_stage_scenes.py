@@ -30,7 +30,6 @@ A stage scene, root objects in order:
                        Gimmicks: the traps, cannons, gates and limiters of that difficulty.
 """
 import csv
-import json
 import math
 import os
 import sys
@@ -210,11 +209,7 @@ def stage_scene(scene, chapter, slot, layout, table, by_model):
 
 
 def write_material(name, color):
-    path = os.path.join(RES, "Materials", "Field", name + ".mat")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump({"shader": "Standard", "colors": {"_Color": color}}, f, indent=1)
-        f.write("\n")
+    gm.write_material("Materials/Field/" + name, color)
 
 
 def main():
