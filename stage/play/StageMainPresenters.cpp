@@ -292,30 +292,22 @@ void GameSpeedPresenter::OnDeactivated() {
 
 // ---- result banners ----
 
-void GameResultSuccessPresenter::OnActivated() {
+template <bool ShowOnWin>
+void GameResultBanner<ShowOnWin>::OnActivated() {
     PublicMethod::SetActive(root.get(), false);
     endEvent_.Dispose();
-    engine::Ref<GameResultSuccessPresenter> self(this);
+    engine::Ref<GameResultBanner> self(this);
     endEvent_ = FieldInfoForTest::Instance()->EndEventFunction.Subscribe([self](bool isSuccess) {
-        if (self) PublicMethod::SetActive(self->root.get(), isSuccess);
+        if (self) PublicMethod::SetActive(self->root.get(), isSuccess == ShowOnWin);
     });
 }
 
-void GameResultSuccessPresenter::OnDeactivated() {
+template <bool ShowOnWin>
+void GameResultBanner<ShowOnWin>::OnDeactivated() {
     endEvent_.Dispose();
 }
 
-void GameResultFailPresenter::OnActivated() {
-    PublicMethod::SetActive(root.get(), false);
-    endEvent_.Dispose();
-    engine::Ref<GameResultFailPresenter> self(this);
-    endEvent_ = FieldInfoForTest::Instance()->EndEventFunction.Subscribe([self](bool isSuccess) {
-        if (self) PublicMethod::SetActive(self->root.get(), !isSuccess);
-    });
-}
-
-void GameResultFailPresenter::OnDeactivated() {
-    endEvent_.Dispose();
-}
+template class GameResultBanner<true>;
+template class GameResultBanner<false>;
 
 }  // namespace BattleGame

@@ -91,8 +91,10 @@ public:
     void OnDeactivated() override;
 };
 
-// A banner shown when the player won (success) or lost (failure).
-class GameResultSuccessPresenter : public engine::Behaviour {
+// A banner shown when the player won (success) or lost (failure): hidden when enabled, then shown
+// or hidden by the battle's outcome.
+template <bool ShowOnWin>
+class GameResultBanner : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> root;
     void OnActivated() override;
@@ -101,16 +103,8 @@ public:
 private:
     engine::Subscription endEvent_;
 };
-
-class GameResultFailPresenter : public engine::Behaviour {
-public:
-    engine::Ref<engine::GameObject> root;
-    void OnActivated() override;
-    void OnDeactivated() override;
-
-private:
-    engine::Subscription endEvent_;
-};
+using GameResultSuccessPresenter = GameResultBanner<true>;
+using GameResultFailPresenter = GameResultBanner<false>;
 
 // What the session's panels share: showing and hiding panels (through their tween group when they
 // have one), the units' displays, and the ways back to the lobby.
