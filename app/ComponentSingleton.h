@@ -33,6 +33,15 @@ public:
         return Stored().get();
     }
 
+    // The stored instance, else the first one found (then stored); never creates one.
+    static T* TryInstance() {
+        if (T* stored = Stored().get()) return stored;
+        std::vector<T*> all = engine::FindObjectsOfType<T>(true);
+        if (all.empty()) return nullptr;
+        Stored() = engine::Ref<T>(all.front());
+        return Stored().get();
+    }
+
     void OnCreated() override {
         engine::DontDestroyOnLoad(gameObject());
         if (!wakeOnInstance) return;
@@ -108,6 +117,18 @@ public:
             Stored() = engine::Ref<T>(go->AddComponent<T>());
         }
         return Stored().get();
+    }
+
+    // The stored instance, else the first live one found (then stored); never creates one and
+    // removes nothing.
+    static T* TryInstance() {
+        if (T* stored = Stored().get()) return stored;
+        for (T* t : engine::FindObjectsOfType<T>(true))
+            if (!t->gameObject()->IsDestroyPending()) {
+                Stored() = engine::Ref<T>(t);
+                return t;
+            }
+        return nullptr;
     }
 
     void OnCreated() override {

@@ -154,96 +154,145 @@ struct FloorPhysics {
 };
 #endif
 
+// The floor's crowd (and, with `withPhysics`, its Bullet volumes) for n units on the lineup, run
+// by hand: Frame() is one 1/60 s frame, Turn() sends the units that arrived back the other way.
+// Needs a running engine (the bake is its navigation mesh); `ok` is false when the bake failed.
+class CrowdFloor {
+public:
+    CrowdFloor(int n, [[maybe_unused]] bool withPhysics) : n_(n), line_(n) {
+        ok = NavMesh::Build({}, {Floor()});
+        if (!ok) return;
+        // Only the baked mesh is borrowed; the crowd below is our own.
+        crowd_ = dtAllocCrowd();
+        crowd_->init(n, 2.0f, NavWorld::Get().mesh());
+        dtObstacleAvoidanceParams oa = *crowd_->getObstacleAvoidanceParams(0);
+        oa.velBias = 0.5f;
+        oa.adaptiveDivs = 7;
+        oa.adaptiveRings = 2;
+        oa.adaptiveDepth = 3;
+        crowd_->setObstacleAvoidanceParams(0, &oa);
+        goals_ = line_.goal;
+        starts_ = line_.start;
+        positions_.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            dtCrowdAgentParams ap{};
+            ap.radius = kAgentRadius;
+            ap.height = 2.0f;
+            ap.maxAcceleration = 8.0f;
+            ap.maxSpeed = kAgentSpeed;
+            ap.collisionQueryRange = kAgentRadius * 12;
+            ap.pathOptimizationRange = kAgentRadius * 30;
+            ap.separationWeight = 2;
+            ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                             DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
+            float p[3];
+            Nearest(line_.start[i], p);
+            crowd_->addAgent(p, &ap);
+            float g[3];
+            dtPolyRef gr = Nearest(goals_[i], g);
+            crowd_->requestMoveTarget(i, gr, g);
+        }
+#ifdef UNITS_BENCH_BULLET
+        if (withPhysics) physics_ = std::make_unique<FloorPhysics>(n);
+#endif
+    }
+    ~CrowdFloor() {
+#ifdef UNITS_BENCH_BULLET
+        physics_.reset();
+#endif
+        if (crowd_) dtFreeCrowd(crowd_);
+    }
+    CrowdFloor(const CrowdFloor&) = delete;
+    CrowdFloor& operator=(const CrowdFloor&) = delete;
+
+    void Frame() {
+        accumulator_ += kFrame;
+        while (accumulator_ >= kFixed) {
+            accumulator_ -= kFixed;
+#ifdef UNITS_BENCH_BULLET
+            if (physics_) physics_->Step(*crowd_);
+#endif
+        }
+        crowd_->update(kFrame, nullptr);
+        for (int i = 0; i < n_; ++i) {
+            const float* p = crowd_->getAgent(i)->npos;
+            positions_[i] = {p[0], p[1], p[2]};
+        }
+    }
+    void Turn() {
+        for (int i = 0; i < n_; ++i)
+            if (Near(positions_[i], goals_[i])) {
+                std::swap(goals_[i], starts_[i]);
+                float g[3];
+                dtPolyRef gr = Nearest(goals_[i], g);
+                crowd_->requestMoveTarget(i, gr, g);
+            }
+    }
+    bool physics() const {
+#ifdef UNITS_BENCH_BULLET
+        return physics_ != nullptr;
+#else
+        return false;
+#endif
+    }
+    long long overlaps() const {
+#ifdef UNITS_BENCH_BULLET
+        return physics_ ? physics_->overlaps : 0;
+#else
+        return 0;
+#endif
+    }
+
+    bool ok = false;
+
+private:
+    dtPolyRef Nearest(const Vector3& v, float* out) const {
+        float p[3] = {v.x, v.y, v.z};
+        const float ext[3] = {2, 4, 2};
+        dtPolyRef ref = 0;
+        crowd_->getNavMeshQuery()->findNearestPoly(p, ext, crowd_->getFilter(0), &ref, out);
+        return ref;
+    }
+
+    int n_;
+    Lineup line_;
+    dtCrowd* crowd_ = nullptr;
+    std::vector<Vector3> goals_, starts_, positions_;
+    float accumulator_ = 0;
+#ifdef UNITS_BENCH_BULLET
+    std::unique_ptr<FloorPhysics> physics_;
+#endif
+};
+
 // One frame of the floor per iteration, after the same 30 frames of start as the engine runs;
 // state.range(0) units, state.range(1) 1 with the physics volumes.
 inline void RunUnitsFloor(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    [[maybe_unused]] const bool withPhysics = state.range(1) != 0;
+    const bool withPhysics = state.range(1) != 0;
     Log::SetStderr(false);
     Engine::Init();
     Log::SetStderr(true);
-    if (!NavMesh::Build({}, {Floor()})) {
-        state.SkipWithError("bake failed");
-        return;
-    }
-    // Only the baked mesh is borrowed; the crowd below is our own.
-    dtNavMesh* mesh = NavWorld::Get().mesh();
-    dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(n, 2.0f, mesh);
-    dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
-    oa.velBias = 0.5f;
-    oa.adaptiveDivs = 7;
-    oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(0, &oa);
-    const dtNavMeshQuery* query = crowd->getNavMeshQuery();
-    const float ext[3] = {2, 4, 2};
-    auto nearest = [&](const Vector3& v, float* out) {
-        float p[3] = {v.x, v.y, v.z};
-        dtPolyRef ref = 0;
-        query->findNearestPoly(p, ext, crowd->getFilter(0), &ref, out);
-        return ref;
-    };
-    Lineup line(n);
-    std::vector<Vector3> goals = line.goal, starts = line.start;
-    std::vector<Vector3> positions(n);
-    for (int i = 0; i < n; ++i) {
-        dtCrowdAgentParams ap{};
-        ap.radius = kAgentRadius;
-        ap.height = 2.0f;
-        ap.maxAcceleration = 8.0f;
-        ap.maxSpeed = kAgentSpeed;
-        ap.collisionQueryRange = kAgentRadius * 12;
-        ap.pathOptimizationRange = kAgentRadius * 30;
-        ap.separationWeight = 2;
-        ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
-        float p[3];
-        nearest(line.start[i], p);
-        crowd->addAgent(p, &ap);
-        float g[3];
-        dtPolyRef gr = nearest(goals[i], g);
-        crowd->requestMoveTarget(i, gr, g);
-    }
-#ifdef UNITS_BENCH_BULLET
-    std::unique_ptr<FloorPhysics> physics;
-    if (withPhysics) physics = std::make_unique<FloorPhysics>(n);
-#endif
-    float accumulator = 0;
-    auto frame = [&]() {
-        accumulator += kFrame;
-        while (accumulator >= kFixed) {
-            accumulator -= kFixed;
-#ifdef UNITS_BENCH_BULLET
-            if (physics) physics->Step(*crowd);
-#endif
+    {
+        CrowdFloor floor(n, withPhysics);
+        if (!floor.ok) {
+            state.SkipWithError("bake failed");
+            Engine::Shutdown();
+            return;
         }
-        crowd->update(kFrame, nullptr);
-        for (int i = 0; i < n; ++i) {
-            const float* p = crowd->getAgent(i)->npos;
-            positions[i] = {p[0], p[1], p[2]};
+        for (int i = 0; i < 30; ++i) floor.Frame();
+        for (auto _ : state) {
+            floor.Frame();
+            floor.Turn();
         }
-    };
-    for (int i = 0; i < 30; ++i) frame();
-    for (auto _ : state) {
-        frame();
-        for (int i = 0; i < n; ++i)
-            if (Near(positions[i], goals[i])) {
-                std::swap(goals[i], starts[i]);
-                float g[3];
-                dtPolyRef gr = nearest(goals[i], g);
-                crowd->requestMoveTarget(i, gr, g);
-            }
-    }
 #ifdef UNITS_BENCH_BULLET
-    if (physics)
-        state.counters["overlaps_per_frame"] = static_cast<double>(physics->overlaps) /
-                                               static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    state.SetLabel(withPhysics ? "DetourCrowd + Bullet capsule + 2 trigger spheres" : "DetourCrowd only");
+        if (floor.physics())
+            state.counters["overlaps_per_frame"] = static_cast<double>(floor.overlaps()) /
+                                                   static_cast<double>(std::max<int64_t>(1, state.iterations()));
+        state.SetLabel(withPhysics ? "DetourCrowd + Bullet capsule + 2 trigger spheres" : "DetourCrowd only");
 #else
-    state.SetLabel("DetourCrowd only (no physics on this target)");
+        state.SetLabel("DetourCrowd only (no physics on this target)");
 #endif
-    dtFreeCrowd(crowd);
+    }
     Engine::Shutdown();
 }
 

@@ -1,5 +1,7 @@
 #include "desktop/BattleRun.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "app/data/GameSaveData.h"
 #include "battle/field/FieldInfoForTest.h"
 #include "battle/fsm/CharacterFSMController.h"
+#include "desktop/BattleDigest.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
@@ -96,6 +99,11 @@ public:
         field->GetEnemyCommander(enemyCommander);
         Print(engine::Format("Commanders: player {0}, enemy {1}", NameOf(playerCommander),
                              NameOf(enemyCommander)));
+        // BATTLEGAME_DIGEST_FILE: one line per frame, "<frame> <digest>", to compare runs.
+        if (const char* path = ::getenv("BATTLEGAME_DIGEST_FILE"); path && *path) {
+            digestFile_ = std::fopen(path, "w");
+            if (!digestFile_) engine::Log::Error("Battle run: cannot write the digest file {0}", path);
+        }
         engine::Engine::AddSystem(this);
         if (frameLimit_ == 0) Finish();
     }
@@ -104,6 +112,9 @@ public:
     void OnRender() override {
         if (finished_) return;
         ++frames_;
+        if (digestFile_)
+            std::fprintf(digestFile_, "%d %016llx\n", frames_,
+                         static_cast<unsigned long long>(BattleFrameDigest()));
         if (PoolReportDue() || (frameLimit_ >= 0 && frames_ >= frameLimit_)) Finish();
     }
     // A window closed early still gets its report.
@@ -187,6 +198,10 @@ private:
 
     void Finish() {
         finished_ = true;
+        if (digestFile_) {
+            std::fclose(digestFile_);
+            digestFile_ = nullptr;
+        }
         FieldInfoForTest* field = FieldInfoForTest::Instance();
         for (const BattleGame::CampList* camp : {&field->PlayerCamp, &field->EnemyCamp})
             for (const auto& ref : *camp) {
@@ -215,6 +230,7 @@ private:
     int endEventCount_ = 0;
     float firstEndTime_ = -1;
     bool finished_ = false;
+    std::FILE* digestFile_ = nullptr;
     engine::Subscription endEvents_;
 };
 

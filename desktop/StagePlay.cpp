@@ -50,6 +50,7 @@
 #include "stage/play/UnitPickItemPresenter.h"
 #include "stage/play/UnitPickScrollViewPresenter.h"
 #include "stage/play/UnitPlacement.h"
+#include "stage/lobby/Tutorial.h"
 
 namespace desktop {
 
@@ -373,6 +374,22 @@ private:
                  if (TapWhenReady(step, popup->okButton->gameObject()) == StepState::Done) tipPressed_ = true;
                  return StepState::Running;
              }});
+        // The deployment's own tip covers the panel until it is confirmed, as a new player would.
+        Add({"confirming the deployment tip", [this](Step& step) {
+                 for (auto* tip : engine::FindObjectsOfType<BattleGame::TutorialPresenter>()) {
+                     if (!Active(tip->target.get())) continue;
+                     if (deployTipPressed_) return StepState::Running;  // closing
+                     if (!tip->confirmButton) {
+                         step.why = "the deployment tip has no confirm button";
+                         return StepState::Failed;
+                     }
+                     if (TapWhenReady(step, tip->confirmButton->gameObject()) == StepState::Done)
+                         deployTipPressed_ = true;
+                     return StepState::Running;
+                 }
+                 deployTipPressed_ = false;
+                 return StepState::Done;
+             }});
         Add({"placing units", [this](Step& step) { return PlaceUnits(step); }});
         Add({"a look at the deployment", [](Step& step) {
                  return step.frames >= kLingerFrames ? StepState::Done : StepState::Running;
@@ -689,6 +706,7 @@ private:
     long long frames_ = 0;
     int termsCooldown_ = 0;
     bool tipPressed_ = false;
+    bool deployTipPressed_ = false;
 
     engine::Subscription sceneLoaded_;
     engine::Subscription stageResult_;

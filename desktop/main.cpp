@@ -1,10 +1,12 @@
 // The game program. `battlegame` opens the game window (falling back to a headless run when there
 // is no display); `battlegame --headless [--frames N]` runs without a window; `--screenshot FILE
 // --frames N` renders N frames and writes a PNG; `--ui-panel` shows the UI toolkit's test panel;
+// `--debug-panel` the testers' panel once the game has started (F12 hides and shows it);
 // `--battle SCENE` runs a battle scene (desktop/BattleRun.h); `--scene NAME` opens a developer or
 // test scene (desktop/SceneRun.h); `--script FILE` drives the game, or that scene, once it has
 // started (desktop/Script.h); `--play-stage TID` plays stages through the real screens
-// (desktop/StagePlay.h); `--realtime` paces headless frames to the wall clock.
+// (desktop/StagePlay.h); `--realtime` paces headless frames to the wall clock; `--sdk-console`
+// opens the SDK sample console, driven by `--console-script FILE` (sdk_console/ConsoleRun.h).
 // `battlegame --help` lists them all.
 #include <CLI/CLI.hpp>
 
@@ -25,6 +27,7 @@
 #include "desktop/Script.h"
 #include "desktop/StagePlay.h"
 #include "devtools/DevtoolsTypes.h"
+#include "devtools/GameDebug.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -32,6 +35,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTestPanel.h"
 #include "engine/window/Window.h"
+#include "sdk_console/ConsoleRun.h"
 #include "services/Services.h"
 #include "stage/StageTypes.h"
 
@@ -82,6 +86,14 @@ void PaceHeadlessFrames() {
     engine::Engine::AddSystem(&pacer);
 }
 
+// `--debug-panel`: nothing else in the game shows the testers' panel.
+bool debugPanelOption = false;
+
+void InstallDebugPanelSwitch() {
+    static BattleGame::DebugPanelSwitch panelSwitch;
+    if (debugPanelOption) engine::Engine::AddSystem(&panelSwitch);
+}
+
 // A script on the normal start-up runs once the start-up is done.
 std::unique_ptr<desktop::ScriptRunner> StartupScript(const std::optional<std::vector<desktop::ScriptCommand>>& script,
                                                      bool quitAtEnd) {
@@ -96,6 +108,7 @@ int RunHeadless(int maxFrames, std::uint32_t seed, bool realtime,
     if (realtime) PaceHeadlessFrames();
     // The mouse (a script's, headless) reaches the event system as in the window.
     engine::EventSystem::UseEngineInput();
+    InstallDebugPanelSwitch();
     auto runner = StartupScript(script, true);
     if (runner) runner->Begin();
     BattleGame::StartGame();
@@ -175,6 +188,8 @@ int main(int argc, char** argv) {
     std::string sceneName, scriptFile, portraitSize;
     int playStage = 0, playCount = 1;
     std::string difficulty = "Normal";
+    bool sdkConsole = false;
+    std::string consoleScript;
     CLI::App app{"BattleGame"};
     app.formatter(std::make_shared<OneLineFormatter>());
     app.get_formatter()->column_width(38);  // one line per option
@@ -190,6 +205,8 @@ int main(int argc, char** argv) {
                  "Headless frames paced to the wall clock, so real-time timers and latencies keep step");
     app.add_option("--seed", seed, "Seed the engine's random source (default 1)")->type_name("N");
     app.add_flag("--ui-panel", uiPanel, "Show the UI toolkit's test panel");
+    app.add_flag("--debug-panel", debugPanelOption,
+                 "Show the testers' debug panel once the game has started (F12 hides and shows it)");
     auto* battle =
         app.add_option("--battle", battleScene, "Run the battle of a battle scene")->type_name("SCENE");
     app.add_option("--player", playerUnits,
@@ -230,6 +247,16 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::Range(1, 1000).description(""))
         ->needs(playStageOption);
+    auto* sdkConsoleOption =
+        app.add_flag("--sdk-console", sdkConsole,
+                     "Open the SDK sample console instead of the game (implies --realtime headless)")
+            ->excludes(battle)
+            ->excludes(scene)
+            ->excludes(scriptOption)
+            ->excludes(playStageOption);
+    app.add_option("--console-script", consoleScript, "Drive the SDK console from a file of console commands")
+        ->type_name("FILE")
+        ->needs(sdkConsoleOption);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -243,8 +270,18 @@ int main(int argc, char** argv) {
     options.frames = frames.value_or(screenshot.empty() ? -1 : 60);
     if (frames) maxFrames = *frames;
     SetUpLibraries();
+    // The console's request deadlines are real time.
+    if (sdkConsole) realtime = true;
     // The window keeps its own pace; its fallback to headless paces in RunHeadless.
     if (realtime && headless) PaceHeadlessFrames();
+    if (sdkConsole) {
+        BattleGame::SdkConsoleOptions run;
+        run.headless = headless;
+        run.script = consoleScript;
+        run.frames = frames.value_or(-1);
+        run.seed = seed;
+        return BattleGame::RunSdkConsole(run);
+    }
     if (!battleScene.empty()) {
         desktop::BattleRunOptions run;
         run.scene = battleScene;
@@ -286,6 +323,7 @@ int main(int argc, char** argv) {
     auto runner = uiPanel ? nullptr : StartupScript(script, options.screenshot.empty());
     int rc = engine::RunWindowed(options, [uiPanel, &runner] {
         engine::EventSystem::UseEngineInput();
+        if (!uiPanel) InstallDebugPanelSwitch();
         if (runner) runner->Begin();
         if (uiPanel) engine::BuildUiTestPanel();
         else BattleGame::StartGame();

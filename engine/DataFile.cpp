@@ -1,5 +1,8 @@
 // Data files (scenes and templates): parsing, building objects, instantiating and cloning.
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/Log.h"
@@ -10,17 +13,46 @@ namespace engine {
 
 namespace {
 
+// A member of an entry, or `fallback` when it is absent or (with an error) of another kind than
+// the fallback's; json's own value() throws on the latter.
+template <class T>
+T Member(const Json& j, const char* key, T fallback, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    bool fits = false;
+    if constexpr (std::is_same_v<T, std::string>) {
+        fits = it->is_string();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        fits = it->is_boolean();
+    } else {
+        // A whole number in int's range; a fraction or a huge value cannot be converted safely.
+        fits = (it->is_number_integer() && it->template get<std::int64_t>() >= std::numeric_limits<T>::min() &&
+                it->template get<std::int64_t>() <= std::numeric_limits<T>::max()) ||
+               (it->is_number_unsigned() &&
+                it->template get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()));
+    }
+    if (!fits) {
+        Log::Error("{0}: \"{1}\" must be {2}, not {3}; {4} is used", where, key,
+                   std::is_same_v<T, std::string> ? "a string" : std::is_same_v<T, bool> ? "true or false" : "a whole number",
+                   it->type_name(), Json(fallback).dump());
+        return fallback;
+    }
+    return it->template get<T>();
+}
+
 void CompileObject(const Json& j, const std::string& parentPath, ObjectSpec& out, const std::string& file) {
     if (!j.is_object()) {
         Log::Error("{0}: {1}: an object entry must be a JSON object", file, parentPath.empty() ? "/" : parentPath);
         return;
     }
-    out.name = j.value("name", std::string("GameObject"));
+    const std::string entry = file + ": " + (parentPath.empty() ? "/" : parentPath);
+    out.name = Member(j, "name", std::string("GameObject"), entry);
     out.path = parentPath + "/" + out.name;
-    out.active = j.value("active", true);
-    out.tag = j.value("tag", std::string("Untagged"));
-    out.layer = j.value("layer", 0);
-    out.isStatic = j.value("static", false);
+    const std::string where = file + ": " + out.path;
+    out.active = Member(j, "active", true, where);
+    out.tag = Member(j, "tag", std::string("Untagged"), where);
+    out.layer = Member(j, "layer", 0, where);
+    out.isStatic = Member(j, "static", false, where);
     struct Ctx : ReadContext {
         std::string where;
         GameObject* ResolvePath(std::string_view) override { return nullptr; }
@@ -34,7 +66,7 @@ void CompileObject(const Json& j, const std::string& parentPath, ObjectSpec& out
     }
     if (auto it = j.find("components"); it != j.end() && it->is_array()) {
         for (const Json& cj : *it) {
-            std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+            std::string type = cj.is_object() ? Member(cj, "type", std::string(), where) : std::string();
             const TypeInfo* info = TypeRegistry::Find(type);
             if (!info || !info->create) {
                 Log::Error("{0}: {1}: unknown component type \"{2}\"", file, out.path, type);
@@ -42,7 +74,7 @@ void CompileObject(const Json& j, const std::string& parentPath, ObjectSpec& out
             }
             ObjectSpec::ComponentSpec cs;
             cs.type = info;
-            cs.enabled = cj.value("enabled", true);
+            cs.enabled = Member(cj, "enabled", true, where);
             if (auto f = cj.find("fields"); f != cj.end() && f->is_object()) {
                 for (auto fit = f->begin(); fit != f->end(); ++fit) {
                     const FieldInfo* field = info->FindField(fit.key());

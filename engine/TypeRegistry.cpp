@@ -161,7 +161,14 @@ engine::Component* ResolveBinding(const Json& b, ReadContext& ctx, const MethodI
         ctx.Error("binding target \"" + path + "\" not found");
         return nullptr;
     }
-    std::string type = b.value("type", std::string());
+    std::string type;
+    if (auto t = b.find("type"); t != b.end()) {
+        if (!t->is_string()) {
+            ctx.Error("a binding's \"type\" must be a type name: " + b.dump());
+            return nullptr;
+        }
+        type = t->get<std::string>();
+    }
     for (auto& c : go->components()) {
         const TypeInfo* info = TypeRegistry::Find(typeid(*c));
         if (!info || (!type.empty() && info->name != type)) continue;

@@ -26,6 +26,8 @@ namespace {
 
 // The plugin's own result codes (the same numbers the game's SDK layer names).
 constexpr int32_t kNoError = 1;
+// Server code: the added partner already has a game account (load it or overwrite it).
+constexpr int32_t kPartnerHasAccount = 90130;
 constexpr int32_t kConfigFailed = 100101;
 constexpr int32_t kNetworkError = 100105;
 constexpr int32_t kParameterError = 100108;
@@ -78,6 +80,7 @@ constexpr std::pair<TenzaPluginScenario, std::string_view> kScenarioNames[] = {
     {TenzaPluginScenario::ServiceClosed, "service_closed"},
     {TenzaPluginScenario::MalformedAnswer, "malformed_answer"},
     {TenzaPluginScenario::DelayedAnswer, "delayed_answer"},
+    {TenzaPluginScenario::PartnerHasAccount, "partner_has_account"},
 };
 
 bool IsBase64(const std::string& text) {
@@ -186,11 +189,13 @@ struct SimulatedTenzaPlugin::Core : std::enable_shared_from_this<SimulatedTenzaP
     std::vector<LocalPush> localPushes;  // in the order they were set
     bool deepLinksSubscribed = false;
     std::optional<Json> waitingDeepLink;
+    std::optional<std::string> pendingPartner;  // partner code of an add waiting for load or overwrite
 
     bool Is(TenzaPluginScenario s) const { return settings.scenario == s; }
     bool maintenance() const { return Is(TenzaPluginScenario::ServiceClosed); }
 
     void ApplyScenarioState() {
+        if (!Is(TenzaPluginScenario::PartnerHasAccount)) pendingPartner.reset();
         if (Is(TenzaPluginScenario::NoStoredLogin)) storedLogin.reset();
         if (Is(TenzaPluginScenario::GamesServiceNotUsed)) {
             gamesServiceState = kGamesServiceNotUsing;
@@ -251,6 +256,7 @@ struct SimulatedTenzaPlugin::Core : std::enable_shared_from_this<SimulatedTenzaP
     void LogIn(const std::string& partnerCode) {
         loggedIn = true;
         loginPartner = partnerCode;
+        pendingPartner.reset();
         gameAccountNo = kGameAccountNo;
         storedLogin = partnerCode;
         lastLoginProvider = ProviderNames().at(partnerCode);
@@ -262,6 +268,7 @@ struct SimulatedTenzaPlugin::Core : std::enable_shared_from_this<SimulatedTenzaP
         loggedIn = false;
         gameAccountNo = 0;
         storedLogin.reset();
+        pendingPartner.reset();
     }
 };
 
@@ -329,6 +336,17 @@ void SimulatedTenzaPlugin::SetLatency(std::chrono::milliseconds latency) {
 void SimulatedTenzaPlugin::SetDelayedAnswerDelay(std::chrono::milliseconds delay) {
     std::lock_guard lock(core_->mutex);
     core_->settings.delayedAnswerDelay = std::max(delay, std::chrono::milliseconds(0));
+}
+
+bool SimulatedTenzaPlugin::SetScenarioByName(std::string_view name) {
+    auto scenario = ParseScenarioName(name);
+    if (!scenario) {
+        engine::Log::Warning("TenzaPlugin: unknown scenario {0}; keeping {1}", engine::ForLog(name),
+                             std::string(ScenarioName(settings().scenario)));
+        return false;
+    }
+    SetScenario(*scenario);
+    return true;
 }
 
 TenzaPluginSettings SimulatedTenzaPlugin::settings() const {
@@ -583,18 +601,51 @@ const std::map<std::string, Method>& Methods() {
                                if (!KnownPartner(S(a, 0)))
                                    return c.Refuse(receiver, kAuthNotAvailable, "Unknown partner code.");
                                if (!c.AdmitAuthentication(receiver)) return {};
+                               if (c.Is(TenzaPluginScenario::PartnerHasAccount)) {
+                                   c.pendingPartner = S(a, 0);
+                                   Json answer = answers::AddPartner(answers::Envelope(kNoError, ""),
+                                                                     SimulatedTenzaPlugin::kPartnerGameAccountNo,
+                                                                     "partner has a game account");
+                                   answer["Response"]["return_code"] = kPartnerHasAccount;
+                                   c.Send(receiver, answer);
+                                   return {};
+                               }
                                c.Send(receiver, answers::AddPartner(answers::Envelope(kNoError, ""),
                                                                     c.gameAccountNo, "success"));
                                return {};
                            }};
-        m["overwritePartner"] = Plain("ReceivedCallBackOverwritePartner", "", true);
-        m["cancelPartner"] = Plain("ReceivedCallBackCancelPartner", "", true);
+        // The current login takes over the partner's account.
+        m["overwritePartner"] = {"", 'V', [](Core& c, const JavaArgs&, Later&) -> JavaResult {
+                                     const char* receiver = "ReceivedCallBackOverwritePartner";
+                                     if (!c.Admit(receiver, true, true)) return {};
+                                     if (c.pendingPartner) {
+                                         c.gameAccountNo = SimulatedTenzaPlugin::kPartnerGameAccountNo;
+                                         c.pendingPartner.reset();
+                                     }
+                                     c.Send(receiver, Core::Success());
+                                     return {};
+                                 }};
+        m["cancelPartner"] = {"", 'V', [](Core& c, const JavaArgs&, Later&) -> JavaResult {
+                                  const char* receiver = "ReceivedCallBackCancelPartner";
+                                  if (!c.Admit(receiver, true, true)) return {};
+                                  c.pendingPartner.reset();
+                                  c.Send(receiver, Core::Success());
+                                  return {};
+                              }};
+        // Switches to the partner's account.
         m["loadPartner"] = {"I", 'V', [](Core& c, const JavaArgs& a, Later&) -> JavaResult {
                                 const char* receiver = "ReceivedCallBackLoadPartner";
                                 if (!c.Admit(receiver, true, true)) return {};
-                                if (I(a, 0) <= 0)
+                                if (I(a, 0) <= 0 ||
+                                    (c.pendingPartner && I(a, 0) != SimulatedTenzaPlugin::kPartnerGameAccountNo))
                                     return c.Refuse(receiver, kParameterError, "Unknown game account.");
                                 c.gameAccountNo = I(a, 0);
+                                if (c.pendingPartner) {
+                                    c.loginPartner = *c.pendingPartner;
+                                    c.storedLogin = c.loginPartner;
+                                    c.lastLoginProvider = ProviderNames().at(c.loginPartner);
+                                    c.pendingPartner.reset();
+                                }
                                 c.Send(receiver, Core::Success());
                                 return {};
                             }};

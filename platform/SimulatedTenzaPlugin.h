@@ -33,10 +33,12 @@ enum class TenzaPluginScenario {
     ServiceClosed,        // the service is closed for maintenance
     MalformedAnswer,      // answers arrive cut in half (not valid JSON)
     DelayedAnswer,        // answers arrive after an extra delay
+    PartnerHasAccount,    // an added partner already has a game account: load or overwrite it
 };
 
 // "success", "no_network", "auth_failed", "auth_cancelled", "no_stored_login",
-// "games_service_not_used", "service_closed", "malformed_answer", "delayed_answer".
+// "games_service_not_used", "service_closed", "malformed_answer", "delayed_answer",
+// "partner_has_account".
 std::string_view ScenarioName(TenzaPluginScenario scenario);
 std::optional<TenzaPluginScenario> ParseScenarioName(std::string_view name);
 
@@ -74,6 +76,8 @@ public:
     static constexpr const char* kReceiverObject = "TenzaCallbackObject";
     // The game account every login of this device gets.
     static constexpr int32_t kGameAccountNo = 700001;
+    // The account an added partner already has in the partner-has-account scenario.
+    static constexpr int32_t kPartnerGameAccountNo = 700002;
 
     // Where answers go: by default to the engine's named-message queue, to kReceiverObject.
     // Called on the worker thread.
@@ -86,6 +90,8 @@ public:
 
     // Takes effect for calls made from now on. NoStoredLogin forgets the stored login.
     void SetScenario(TenzaPluginScenario scenario);
+    // By its settings-file name; an unknown name is logged and keeps the current scenario.
+    bool SetScenarioByName(std::string_view name);
     void SetLatency(std::chrono::milliseconds latency);
     void SetDelayedAnswerDelay(std::chrono::milliseconds delay);
     TenzaPluginSettings settings() const;

@@ -19,7 +19,19 @@ std::string Describe(const TenzaJSONNode& node) {
 
 TenzaJSONResult::TenzaJSONResult(TenzaJSONNode json) : m_json(std::move(json)) {}
 
-TenzaJSONResult::TenzaJSONResult(const std::string& jsonText) : m_json(TenzaJSONNode::parse(jsonText)) {}
+namespace {
+// The parser reports a number beyond the double range ("1e999") as out_of_range, not as the
+// parse error this constructor promises; callers catch only the latter.
+TenzaJSONNode ParseText(const std::string& jsonText) {
+    try {
+        return TenzaJSONNode::parse(jsonText);
+    } catch (const nlohmann::json::out_of_range& e) {
+        throw nlohmann::json::parse_error::create(101, 0, e.what(), nullptr);
+    }
+}
+}  // namespace
+
+TenzaJSONResult::TenzaJSONResult(const std::string& jsonText) : m_json(ParseText(jsonText)) {}
 
 const TenzaJSONNode& TenzaJSONResult::operator[](std::string_view keyName) const {
     if (!m_json.is_object()) return NullNode();

@@ -9,6 +9,7 @@ BATTLEGAME_PACKAGES=(
   libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-noto-core fonts-noto-cjk
   libsdl2-dev libimgui-dev libstb-dev libgl-dev libgl1-mesa-dri xvfb xauth
   libcli11-dev
+  clang libclang-rt-dev
 )
 
 battlegame_missing_packages() {

@@ -113,10 +113,12 @@ def statue_cell(name, path, r, with_toggle):
         text_obj("Name", "", rt(amin=(0, 0), amax=(1, 0), pos=(0, 60), size=(-8, 22), pivot=(0.5, 0)), 16),
         obj("Buff", [rt(amin=(0, 0), pos=(18, 40), size=(20, 20)), img("#FFFFFFFF", False)]),
         text_obj("BuffValue", "", rt(amin=(0, 0), pos=(66, 40), size=(60, 20)), 16, "MiddleLeft"),
-        obj("LockBg", [rt(**FULL), img("#000000AA", False, **SLICED)], [
-            text_obj("Text", "LOCK", rt(pos=(0, 10), size=(120, 22)), 16, color="#FFD36BFF")]),
-        text_obj("Unlock", "", rt(amin=(0, 0), amax=(1, 0), pos=(0, 2), size=(-8, 18), pivot=(0.5, 0)), 13,
-                 color="#C8D0E0FF")]
+        obj("LockBg", [rt(**FULL), img("#000000AA", False, **SLICED)]),
+        # The unlock condition shows only while the statue is locked; the lock label goes with it
+        # (the backdrop above is switched by its image alone).
+        obj("Unlock", [rt(amin=(0, 0), amax=(1, 0), pos=(0, 2), size=(-8, 18), pivot=(0.5, 0)),
+                       ms.txt("", 13, "MiddleCenter", "#C8D0E0FF")], [
+            text_obj("Lock", "LOCK", rt(amin=(0.5, 1), pos=(0, 80), size=(120, 22)), 16, color="#FFD36BFF")])]
     if with_toggle:
         fields["selectedToggle"] = ref(path)
         comps.append({"type": "engine.Toggle", "fields": {"isOn": False, "graphic": ref(path + "/Check")}})
@@ -138,8 +140,11 @@ def stage_row():
         obj("Slots", [rt(amin=(0, 0.5), pos=(300, 0), size=(460, 80), pivot=(0, 0.5))],
             [stage_slot(row, i) for i in range(4)]),
         statue_cell("Statue", row + "Statue", rt(amin=(1, 0.5), pos=(-90, 0), size=(150, 180)), False),
-        obj("Lock", [rt(**FULL), img("#0A0D18CC", True, **SLICED)], [
-            text_obj("Text", "LOCK", rt(size=(200, 40)), 30, color="#FFD36BFF")], active=False)])
+        # Shades a locked chapter without taking taps: its slots can still be chosen, and the
+        # stage panel then shows the lock.
+        obj("Lock", [rt(**FULL), img("#0A0D18CC", False, **SLICED)], [
+            text_obj("Text", "LOCK", rt(amin=(0, 0.5), pos=(150, 0), size=(200, 40)), 30, color="#FFD36BFF")],
+            active=False)])
 
 
 def tab(name, difficulty, label, tid, x):
@@ -180,10 +185,9 @@ def stage_menu():
         obj("Preview", [rt(amin=(0.5, 1), pos=(0, -70), size=(280, 160), pivot=(0.5, 1)),
                         {"type": "engine.RawImage", "fields": {"color": "#FFFFFFFF", "raycastTarget": False}}],
             active=False),
+        # The stage panel listens to this button itself (its beginBattleButton).
         button("BeginBattle", "Begin Battle", rt(amin=(0.5, 0), pos=(0, 30), size=(260, 72), pivot=(0.5, 0)),
-               "#2E9E5BFF", tid="UI_Button_BeginBattle", size=26,
-               onclick=[{"target": info.rstrip("/"), "type": "BattleGame.StageInfoPresenter",
-                         "method": "OnClickBeginBattle"}]),
+               "#2E9E5BFF", tid="UI_Button_BeginBattle", size=26),
         obj("Lock", [rt(amin=(0.5, 0), pos=(0, 30), size=(260, 72), pivot=(0.5, 0)), img("#0A0D18CC", True, **SLICED)], [
             text_obj("Text", "LOCK", rt(**FULL), 28, color="#FFD36BFF")], active=False)])
     return menu("StageMenu", [tabs, scroll, stage_info])
@@ -246,8 +250,9 @@ def roster_cell(i):
         "selectButton": ref(path), "selectedObject": ref(path + "/Selected")}}
     return obj("Cell%d" % i, [rt(amin=(0.125 + 0.25 * i, 0.5), size=(80, 104)), img("#2B3450FF", **SLICED),
                               {"type": "engine.Button"}, item], [
-        obj("Icon", [rt(pos=(0, 8), size=(64, 64)), img("#FFFFFFFF", False)]),
-        obj("Lock", [rt(pos=(0, 8), size=(64, 64)), img("#10131CCC", False)], [
+        # Below the level label in the corner.
+        obj("Icon", [rt(pos=(0, -4), size=(64, 64)), img("#FFFFFFFF", False)]),
+        obj("Lock", [rt(pos=(0, -4), size=(64, 64)), img("#10131CCC", False)], [
             text_obj("Text", "LOCK", rt(**FULL), 16, color="#FFD36BFF")], active=False),
         text_obj("Level", "Lv.1", rt(amin=(0, 1), pos=(6, -4), size=(60, 22), pivot=(0, 1)), 16, "UpperLeft"),
         obj("Selected", [rt(**FULL), img("#FFD36B55", False, **SLICED)], active=False)])
@@ -315,11 +320,13 @@ def unit_menu():
 # ---- settings ----
 
 SET = C + "SettingMenu/"
+# Column centres from the middle: the sound toggles and login on the left, the languages on the right.
+SET_LEFT, SET_RIGHT = -330, 165
 
 
 def on_off_toggle(name, label, tid, y):
     p = SET + name
-    return obj(name, [rt(amin=(0.5, 1), pos=(-240, y), size=(300, 60), pivot=(0.5, 1)), img("#2B3450FF", **SLICED),
+    return obj(name, [rt(amin=(0.5, 1), pos=(SET_LEFT, y), size=(300, 60), pivot=(0.5, 1)), img("#2B3450FF", **SLICED),
                       {"type": "engine.Toggle", "fields": {"isOn": True}},
                       {"type": "BattleGame.ToggleOnOff", "fields": {"toggle": ref(p), "on": ref(p + "/On"),
                                                                     "off": ref(p + "/Off")}},
@@ -350,7 +357,7 @@ def setting_menu():
         "bgmToggle": ref(SET + "BGM"), "soundEffectToggle": ref(SET + "SoundEffect")}}
     login = {"type": "BattleGame.SocialLoginPresenter", "fields": {
         "loginText": "LOG IN", "logoutText": "LOG OUT", "text": ref(SET + "Login/Label"), "isLoginButton": True}}
-    languages = obj("Languages", [rt(amin=(0.5, 1), pos=(200, -90), size=(610, 300), pivot=(0.5, 1)),
+    languages = obj("Languages", [rt(amin=(0.5, 1), pos=(SET_RIGHT, -100), size=(610, 300), pivot=(0.5, 1)),
                                   img("#161B2BFF", False, **SLICED),
                                   {"type": "engine.ToggleGroup", "fields": {"allowSwitchOff": False}}],
                     [language_toggle(i, lang) for i, lang in enumerate(LANGUAGES)])
@@ -360,10 +367,10 @@ def setting_menu():
                  tid="UI_Menu_Setting"),
         on_off_toggle("BGM", "BGM", "UI_Text_BGM", -90),
         on_off_toggle("SoundEffect", "Sound Effect", "UI_Text_SoundEffect", -170),
-        text_obj("LanguageHeader", "Language", rt(amin=(0.5, 1), pos=(200, -44), size=(300, 30), pivot=(0.5, 1)), 20,
+        text_obj("LanguageHeader", "Language", rt(amin=(0.5, 1), pos=(SET_RIGHT, -66), size=(300, 30), pivot=(0.5, 1)), 20,
                  tid="UI_Text_Language", color="#B8C4E0FF"),
         languages,
-        button("Login", "LOG IN", rt(amin=(0.5, 1), pos=(-240, -260), size=(300, 64), pivot=(0.5, 1)), "#3D6FD6FF",
+        button("Login", "LOG IN", rt(amin=(0.5, 1), pos=(SET_LEFT, -260), size=(300, 64), pivot=(0.5, 1)), "#3D6FD6FF",
                size=22, extra=[login])], extra=[presenter])
 
 

@@ -3,7 +3,10 @@
 battle test stage (resources/Scenes/BattleTest, with its field materials in resources/Materials/Field),
 the ranged battle stage where every kind of projectile is fired (resources/Scenes/Test_RangedBattle)
 the developer tools' portrait capture scene (resources/Scenes/PortraitCapture) and the service
-test screens' developer scene (resources/Scenes/ServiceTest).
+test screens' developer scene (resources/Scenes/ServiceTest) and the SDK sample console
+(resources/Scenes/SdkConsole), and the hand-testing bed of the test components
+(resources/Scenes/DevTestBed, with its materials in resources/Materials/Field). The root object in
+AppLoading carries the testers' debug panel (inactive until --debug-panel shows it).
 
 "StageMain" is the stage session's interface, loaded over every stage scene (tools/make_stage_scenes.py
 writes those): the session controller with the stage music, "StageCamera" (the battle camera with
@@ -147,13 +150,45 @@ def terms_panel():
     return obj("NembraTerms", [rt(**FULL), img("#000000CC"), {"type": "BattleGame.NembraTerms", "fields": fields}],
                [window, popup], active=False)
 
+# The testers' panel: a column of its controls at the right edge, each named after its field of
+# GameDebug (the two level buttons have no control). Authored inactive; --debug-panel shows it.
+DEBUG_BUTTONS = [("Mineral1000", "mineral1000Button", "Mineral +1000"), ("MineralReset", "mineralResetButton", "Mineral 0"),
+                 ("GameSaveDataReset", "gameSaveDataResetButton", "Save data reset"),
+                 ("AllStageSuccess", "allStageSuccessButton", "All stages cleared"),
+                 ("AllStageReset", "allStageResetButton", "All stages uncleared"),
+                 ("IngameSuccess", "ingameSuccessButton", "Force win"), ("IngameFail", "ingameFailButton", "Force loss"),
+                 ("RequestRewardBasedVideo", "requestRewardBasedVideoButton", "Request video"),
+                 ("ShowRewardBasedVideo", "showRewardBasedVideoButton", "Show video")]
+DEBUG_TOGGLES = [("VisibleDebugText", "visibleDebugTextToggle", "Debug text"), ("VisibleUi", "visibleUiToggle", "Scene UI"),
+                 ("VisibleUnit", "visibleUnitButton", "Units"), ("VisibleMap", "visibleMapButton", "Stage map"),
+                 ("VisibleLight", "visibleLightButton", "Lights")]
+DEBUG_COLUMN_WIDTH, DEBUG_ROW = 230, 40
+
+def debug_panel():
+    p = "/AppMain/Canvas/DebugPanel/"
+    w, row = DEBUG_COLUMN_WIDTH, DEBUG_ROW
+    at = lambda i, h=row - 4: rt(amin=(1,1), pos=(-10, -8 - i * row), size=(w - 20, h), pivot=(1,1))
+    kids = [obj("Column", [rt(amin=(1,0), amax=(1,1), size=(w, 0), pivot=(1,0.5)), img("#101626CC")])]
+    fields = {}
+    kids.append(text_obj("DebugText", "Debug", at(0), 18, color="#9FE8A8FF"))
+    for i, (name, field, label) in enumerate(DEBUG_BUTTONS, start=1):
+        kids.append(button(name, label, at(i), "#5A6378FF", size=18))
+        fields[field] = {"ref": p + name}
+    for i, (name, field, label) in enumerate(DEBUG_TOGGLES, start=1 + len(DEBUG_BUTTONS)):
+        kids.append(obj(name, [at(i), img("#26304BFF"), {"type": "engine.Toggle", "fields": {"isOn": True, "graphic": {"ref": p + name + "/Box/Check"}}}], [
+            obj("Box", [rt(amin=(0,0.5), pos=(18,0), size=(26,26)), img("#D9DEEAFF")],
+                [obj("Check", [rt(amin=(0,0), amax=(1,1), size=(-8,-8)), img("#3D6FD6FF", False)])]),
+            text_obj("Label", label, rt(amin=(0,0), amax=(1,1), pos=(20,0), size=(-40,0)), 18, "MiddleLeft")]))
+        fields[field] = {"ref": p + name}
+    return obj("DebugPanel", [rt(**FULL), {"type": "BattleGame.GameDebug", "fields": fields}], kids, active=False)
+
 def app_main():
     return obj("AppMain", [{"type": "BattleGame.AppMain", "fields": {"wakeOnInstance": True,
                 "nembraTerms": {"ref": "/AppMain/Canvas/NembraTerms"}, "debugPanel": {"ref": "/AppMain/Canvas/DebugPanel"}}},
                {"type": "BattleGame.AttributionSettings", "fields": {"startManually": True, "environment": "sandbox",
                 "logLevel": "Info", "sendInBackground": False, "eventBuffering": False, "launchDeferredDeeplink": True}}], [
         obj("Canvas", canvas(10), [
-            obj("DebugPanel", [rt(**FULL)], active=False),
+            debug_panel(),
             obj("LoadingPanel", [rt(**FULL), img("#00000099")], [
                 text_obj("Text", "Loading", rt(size=(400,60)), 30, tid="UI_Text_Loading")], active=False),
             terms_panel()]),
@@ -207,6 +242,19 @@ def service_test():
             {"ref": ui + "TenzaLogin"}, {"ref": ui + "TenzaShowAchievement"}]}}]),
         obj("GameServiceTest", [{"type": "BattleGame.GameServiceTest", "fields": {
             "_filenameInputField": {"ref": ui + "FileName"}}}])]}
+
+# ---- the SDK sample console ----
+
+def sdk_console():
+    """The SDK sample console: "Main" with the root screen and every operation screen (each draws
+    only while it is the shown one), the log view and the SDK's answer receiver. The console draws
+    with the engine GUI, so the objects need no rectangles."""
+    screens = ["MainScreen", "LoginScreen", "PushScreen", "ContentsScreen", "LogScreen",
+               "ChangeLocationScreen", "PlayGameServiceScreen", "GameCenterScreen", "ChangeServiceScreen"]
+    return {"objects": [
+        {"name": "Main", "components": [{"type": "BattleGame." + s} for s in screens]},
+        {"name": "ResultLog", "components": [{"type": "BattleGame.ResultLog"}]},
+        {"name": "TenzaCallbackObject", "components": [{"type": "com.zorbel.tenza.plugin.TenzaCallbackObject"}]}]}
 
 # ---- the battle test stage ----
 sys.dont_write_bytecode = True  # no __pycache__ in tools/
@@ -362,6 +410,66 @@ def portrait_capture():
                         {"type": "BattleGame.csDemoCamera"}]},
     ]}
 
+# ---- the hand-testing bed ----
+# The seven test components on one field: a wanderer between four target points, a path tester,
+# a hopping bomb, the camera shake, the save buttons and a small battle started from the canvas
+# (two units a camp, the player's stronger, so it settles well within a minute).
+TEST_BED_FIELD = (30, 20)
+TEST_BED_PLAYER = [("Warlord", -6, 1.5), ("Swordsman", -6, -1.5)]
+TEST_BED_ENEMY = [("Skeleton", 6, 1.5), ("Skeleton", 6, -1.5)]
+TEST_BED_POINTS = [(-11, 7), (11, 7), (11, -7), (-11, -7)]
+TEST_BED_MATERIALS = [("Wanderer", "#D9A441FF"), ("PathTester", "#4FA3FFFF"), ("Bomb", "#2A2A2AFF")]
+
+def test_bed():
+    ui = "/Canvas/"
+    units, camps = place_camps(TEST_BED_PLAYER, TEST_BED_ENEMY, 1)
+    camera = main_camera((0, 24, -20), (50, 0, 0), 45)
+    camera["components"].append({"type": "BattleGame.CameraMultitarget", "fields": {
+        "targetObjects": [ref("/" + name) for name, _, _, _ in camps] + [ref(p) for p in ("/Wanderer", "/PathTester", "/Bomb")], "minDistanceToTarget": 18,
+        "maxDistanceToTarget": 60, "screenSafeArea": 160}})
+    marker = lambda name, x, z: {"name": name, "transform": {"position": [x, 0, z]}, "children": [
+        {"name": "Mesh", "transform": {"position": [0, 0.05, 0], "scale": [0.8, 0.1, 0.8]},
+         "components": [{"type": "engine.MeshRenderer", "fields": {"mesh": "cylinder", "materials": ["Materials/Field/Block"]}}]}]}
+    agent = {"type": "engine.NavAgent", "fields": {"speed": 3.5, "radius": 0.4, "height": 1.8}}
+    body_mesh = lambda material: {"name": "Mesh", "transform": {"position": [0, 0.9, 0], "scale": [0.8, 0.9, 0.8]},
+        "components": [{"type": "engine.MeshRenderer", "fields": {"mesh": "capsule", "materials": [material]}}]}
+    save = {"type": "BattleGame.GameSaveDataBehaviour", "fields": {"saveButton": ref(ui + "SaveButton"),
+            "loadButton": ref(ui + "LoadButton"), "resetButton": ref(ui + "ResetButton")}}
+    shake = [{"target": ui + "ShakeButton", "type": "BattleGame.TestShake", "method": "TestCameraShake"}]
+    objects = [camera,
+        {"name": "Light", "transform": {"rotation": [50, -30, 0]},
+         "components": [{"type": "engine.Light", "fields": {"color": "#FFF6E8FF", "intensity": 1.0}}]}] + \
+        field_ground(TEST_BED_FIELD) + [
+        {"name": "TargetPoints", "children": [marker("Point%d" % i, x, z) for i, (x, z) in enumerate(TEST_BED_POINTS)]},
+        {"name": "Wanderer", "transform": {"position": [-11, 0, 0]},
+         "components": [agent, {"type": "BattleGame.CharacterMovement"}], "children": [body_mesh("Materials/Field/Wanderer")]},
+        {"name": "PathTester", "transform": {"position": [11, 0, 0]},
+         "components": [agent, {"type": "engine.Animator", "fields": {"controller": "Animators/UnitSteady", "applyPose": False}},
+                        {"type": "BattleGame.TestPathFinder", "fields": {"Target": ref("/TargetPoints/Point0")}}],
+         "children": [body_mesh("Materials/Field/PathTester")]},
+        # Hops in a corner, clear of the battle.
+        {"name": "Bomb", "transform": {"position": [-12, 0.5, -8]},
+         "components": [{"type": "engine.Rigidbody", "fields": {"mass": 1.0}},
+                        {"type": "engine.SphereCollider", "fields": {"radius": 0.5}},
+                        {"type": "BattleGame.BombShakeController", "fields": {"minJumpTime": 1, "maxJumpTime": 2,
+                                                                               "jumpForce": 300}}],
+         "children": [{"name": "Mesh", "components": [{"type": "engine.MeshRenderer", "fields": {
+             "mesh": "sphere", "materials": ["Materials/Field/Bomb"]}}]}]},
+        obj("Canvas", canvas(0) + [save], [
+            text_obj("Hint", "Test bed: Start runs the battle of the placed units; the log tells who won",
+                     rt(amin=(0.5,1), pos=(0,-26), size=(1200,36)), 20, color="#D8E0ECFF"),
+            obj("FPSText", [rt(amin=(0,1), pos=(90,-26), size=(160,36)), txt("FPS", 20),
+                            {"type": "BattleGame.HUDFPS", "fields": {"fpsText": ref(ui + "FPSText"), "updateInterval": 0.5}}]),
+            button("StartButton", "Start", rt(amin=(0.5,0), pos=(-400,50), size=(180,60)), "#2E9E5BFF",
+                   extra=[{"type": "BattleGame.TestGameController", "fields": {"StartButton": ref(ui + "StartButton")}}]),
+            button("ShakeButton", "Shake", rt(amin=(0.5,0), pos=(-200,50), size=(180,60)), onclick=shake,
+                   extra=[{"type": "BattleGame.TestShake", "fields": {"amount": 0.6, "time": 1.0}}]),
+            button("SaveButton", "Save", rt(amin=(0.5,0), pos=(0,50), size=(180,60)), "#5A6378FF"),
+            button("LoadButton", "Load", rt(amin=(0.5,0), pos=(200,50), size=(180,60)), "#5A6378FF"),
+            button("ResetButton", "Reset", rt(amin=(0.5,0), pos=(400,50), size=(180,60)), "#8A5A2EFF")]),
+        ] + units
+    return {"objects": objects}
+
 # ---- the stage session's interface ("StageMain", loaded over every stage scene) ----
 # 1280 x 720 reference. During deployment the roster fills the right 28% and two slim bars sit
 # at the top and bottom left, so the install ground (left middle of every stage's view) stays
@@ -503,7 +611,22 @@ def unit_pick_panel():
             sort_button("SortLevel", "LV", 8), sort_button("SortHp", "HP", 95),
             sort_button("SortDamage", "DA", 182), sort_button("SortSkill", "SK", 269)]),
         scroll_view])
-    return obj("UnitPickPanel", [rt(**FULL), tween_group("UnitSettingPanel"), presenter], [top, bottom, roster_panel])
+    return obj("UnitPickPanel", [rt(**FULL), tween_group("UnitSettingPanel"), presenter],
+               [top, bottom, roster_panel, unit_pick_tip()])
+
+def unit_pick_tip():
+    """How to deploy, over the whole deployment (so nothing under it takes a tap) until the player
+    confirms it once; the record remembers that."""
+    tip = PICK + "UnitPickTip/"
+    presenter = {"type": "BattleGame.TutorialPresenter", "fields": {
+        "target": ref(tip + "Panel"), "confirmButton": ref(tip + "Panel/Window/Button_Confirm")}}
+    window = obj("Window", [rt(size=(760, 280)), img("#1E2640F2", type="Sliced", sliceBorder=[10,10,10,10])], [
+        text_obj("Text", "Drag units from the list on the right onto the ground. Place as many as your "
+                 "minerals allow, then begin the battle.",
+                 rt(amin=(0,0), amax=(1,1), pos=(0,45), size=(-60,-130)), 26, tid="Tutorial_UnitPick"),
+        button("Button_Confirm", "OK", rt(amin=(0.5,0), pos=(0,60), size=(240,70)), "#3D6FD6FF",
+               tid="UI_Button_OK")])
+    return obj("UnitPickTip", [rt(**FULL), presenter], [obj("Panel", [rt(**FULL), img("#000000AA")], [window])])
 
 def banner(name, kind, label, tid, color):
     return obj(name, [rt(**FULL), {"type": "BattleGame." + kind, "fields": {"root": ref(INGAME + "Banners/" + name + "/Root")}}], [
@@ -676,9 +799,12 @@ def main():
     write("BattleTest", battle_test())
     write("Test_RangedBattle", ranged_battle())
     write("PortraitCapture", portrait_capture())
+    write("DevTestBed", test_bed())
     write("ServiceTest", service_test())
+    write("SdkConsole", sdk_console())
     write_material("Ground", "#5B7A4AFF")
     write_material("Block", "#8A8378FF")
+    for name, color in TEST_BED_MATERIALS: write_material(name, color)
     write_deployment_assets()
 
 

@@ -168,8 +168,11 @@ void Tween::Update(float dt) {
         return;
     }
     if (dt < 0) dt = 0;
+    // A tween whose time stands still (time scale 0) writes nothing: writing its unchanged value
+    // every frame would override another tween of the same object and, once that one ends, put
+    // the object back to this one's value.
     if (backwards_) {
-        Goto(position_ - dt, true);
+        if (dt > 0) Goto(position_ - dt, true);
         return;
     }
     if (delayElapsed_ < delay) {
@@ -178,8 +181,10 @@ void Tween::Update(float dt) {
         dt = delayElapsed_ - delay;
         delayElapsed_ = delay;
     }
+    const bool starting = !begun_;
     Begin();
-    Goto(position_ + dt, true);
+    // Its first step always writes: the start (or a from-tween's from value) shows at once.
+    if (dt > 0 || starting) Goto(position_ + dt, true);
 }
 
 void Tween::Play() {

@@ -6,6 +6,9 @@
 // frame's begin and end, and makes calls like Begin/Text/Button/End. Outside that pass every
 // call is a no-op returning false, so code may call them anywhere. Headless, RunFrame does one
 // pass without drawing (tests).
+//
+// Every Begin*/Push* needs its End*/Pop* in the same window; whatever a window leaves open is
+// closed when its callback returns (or when the window or area around it ends).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,6 +40,26 @@ bool CollapsingHeader(std::string_view label);
 bool Selectable(std::string_view label, bool selected = false);
 void SameLine();
 void Separator();
+
+// Virtual resolution for the passes after it: display size w x h, framebuffer scale real/virtual
+// per axis, mouse mapped back. (0, 0) turns it off.
+void SetVirtualResolution(float width, float height);
+void BeginDisabled(bool disabled = true);  // controls after it are disabled until EndDisabled
+void EndDisabled();
+void PushFontSize(int pixels);  // "NotoSans" baked at 20, 25, 30 (nearest); PopFontSize()
+void PopFontSize();
+bool ButtonSized(std::string_view label, const Vector2& size);  // fixed size
+void Label(std::string_view text);                               // wrapped to the area width
+bool TextArea(std::string_view id, std::string* text, const Vector2& size);  // multi-line, no length cap
+// Scroll area: vertical bar always, horizontal when needed; takes and returns the scroll position.
+void BeginScrollArea(std::string_view id, const Vector2& size, Vector2* scroll);
+void EndScrollArea();
+void PushId(std::string_view id);
+void PopId();
+bool BeginHostWindow(std::string_view id);  // one full-screen window, no decoration
+void EndHostWindow();
+void SetCursorTopLeft();  // the next control starts at the host's top left
+
 // True when the GUI wants the mouse or keyboard (the window then keeps them from the game).
 bool WantsMouse();
 bool WantsKeyboard();
@@ -47,6 +70,12 @@ void EnsureContext();
 void BeginPass();
 void EndPass();
 void DestroyContext();
+// Headless input for the next RunFrame calls: the mouse in display pixels and the left button,
+// and typed text (tests).
+void FeedMouse(const Vector2& position, bool down);
+void FeedText(std::string_view text);
+// The pixel size of the font in use (0 outside a pass).
+float FontSize();
 }  // namespace detail
 
 }  // namespace engine::gui

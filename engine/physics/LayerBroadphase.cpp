@@ -14,6 +14,15 @@ bool Meets(int group0, int mask0, int group1, int mask1) {
     return (mask0 & group1) != 0 || (mask1 & group0) != 0;
 }
 
+bool ServedElsewhere(int served0, int served1) {
+    return served0 != LayerBroadphase::kPlain && served1 != LayerBroadphase::kPlain &&
+           (served0 == LayerBroadphase::kServedTrigger || served1 == LayerBroadphase::kServedTrigger);
+}
+
+bool TreesMeet(int group0, int mask0, int served0, int group1, int mask1, int served1) {
+    return Meets(group0, mask0, group1, mask1) && !ServedElsewhere(served0, served1);
+}
+
 }  // namespace
 
 struct LayerBroadphase::Proxy final : btBroadphaseProxy {
@@ -24,7 +33,7 @@ struct LayerBroadphase::Proxy final : btBroadphaseProxy {
 };
 
 struct LayerBroadphase::Tree {
-    int group = 0, mask = 0;
+    int group = 0, mask = 0, served = 0;
     btDbvt dbvt;
     std::vector<Tree*> partners;  // this tree and later ones whose kinds meet this one's
 };
@@ -62,15 +71,16 @@ LayerBroadphase::LayerBroadphase() : cache_(std::make_unique<btHashedOverlapping
 
 LayerBroadphase::~LayerBroadphase() = default;
 
-LayerBroadphase::Tree& LayerBroadphase::TreeFor(int group, int mask) {
+LayerBroadphase::Tree& LayerBroadphase::TreeFor(int group, int mask, int served) {
     for (auto& t : trees_)
-        if (t->group == group && t->mask == mask) return *t;
+        if (t->group == group && t->mask == mask && t->served == served) return *t;
     auto t = std::make_unique<Tree>();
     t->group = group;
     t->mask = mask;
+    t->served = served;
     for (auto& other : trees_)
-        if (Meets(other->group, other->mask, group, mask)) other->partners.push_back(t.get());
-    if (Meets(group, mask, group, mask)) t->partners.push_back(t.get());
+        if (TreesMeet(other->group, other->mask, other->served, group, mask, served)) other->partners.push_back(t.get());
+    if (TreesMeet(group, mask, served, group, mask, served)) t->partners.push_back(t.get());
     trees_.push_back(std::move(t));
     return *trees_.back();
 }
@@ -81,7 +91,7 @@ btBroadphaseProxy* LayerBroadphase::createProxy(const btVector3& aabbMin, const 
     auto* p = new Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     // Ids are unique over all trees: the pair cache knows pairs by them.
     p->m_uniqueId = ++nextUid_;
-    p->tree = &TreeFor(collisionFilterGroup, collisionFilterMask);
+    p->tree = &TreeFor(collisionFilterGroup, collisionFilterMask, classify_ ? classify_(userPtr) : kPlain);
     p->leaf = p->tree->dbvt.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), p);
     moved_ = true;
     return p;

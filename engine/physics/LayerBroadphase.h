@@ -7,6 +7,10 @@
 // its kind meets itself), so volumes on layers that never meet, such as attack spheres among
 // themselves, cost nothing. The pair cache's filter still decides every pair it is offered.
 // Pairs whose trees' boxes no longer overlap leave the cache in the same step.
+//
+// A classifier may sort proxies further (by their client object): proxies of classes that are
+// both served elsewhere (kServedTrigger against kServedTrigger or kServedShape) are never paired
+// here, and cost nothing either.
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
@@ -18,6 +22,9 @@ namespace engine {
 
 class LayerBroadphase final : public btBroadphaseInterface {
 public:
+    enum ProxyClass : int { kPlain = 0, kServedShape = 1, kServedTrigger = 2 };
+    using Classifier = int (*)(const void* clientObject);
+
     LayerBroadphase();
     ~LayerBroadphase() override;
     LayerBroadphase(const LayerBroadphase&) = delete;
@@ -42,17 +49,20 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override { Bounds(aabbMin, aabbMax); }
     void resetPool(btDispatcher* dispatcher) override;
     void printStats() override {}
+    // Applies to proxies made from now on.
+    void SetClassifier(Classifier classify) { classify_ = classify; }
 
 private:
     struct Proxy;
     struct Tree;
-    Tree& TreeFor(int group, int mask);
+    Tree& TreeFor(int group, int mask, int served);
 
     std::unique_ptr<btHashedOverlappingPairCache> cache_;
     std::vector<std::unique_ptr<Tree>> trees_;  // in order of first use
     btAlignedObjectArray<const btDbvtNode*> rayStack_;
     int nextUid_ = 0;
     bool moved_ = true;  // some box changed since the last cleanup
+    Classifier classify_ = nullptr;
 };
 
 }  // namespace engine

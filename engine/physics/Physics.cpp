@@ -189,7 +189,7 @@ bool RayQuery(const Vector3& origin, const Vector3& direction, float maxDistance
     for (auto& [f, h] : cb.hits) {
         // One hit per collider: a ray along a shared mesh edge meets both triangles.
         if (std::any_of(out.begin(), out.end(),
-                        [&](const RaycastHit& o) { return o.collider == h.collider; }))
+                        [c = h.collider](const RaycastHit& o) { return o.collider == c; }))
             continue;
         h.distance = f * length;
         out.push_back(h);
@@ -210,6 +210,14 @@ void Physics::SetGravity(const Vector3& g) {
         return;
     }
     PhysicsWorld::Get().SetGravity(g);
+}
+
+bool Physics::triggerPass() {
+    return PhysicsWorld::TriggerPassOn();
+}
+
+void Physics::SetTriggerPass(bool on) {
+    PhysicsWorld::SetTriggerPass(on);
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {

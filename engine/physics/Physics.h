@@ -46,6 +46,12 @@ public:
     static Vector3 gravity();
     static void SetGravity(const Vector3& g);
 
+    // Whether trigger pairs of spheres and capsules come from the engine's own pass (the
+    // default) or from Bullet's pairing; the callbacks are the same either way. Takes effect at
+    // the next step.
+    static bool triggerPass();
+    static void SetTriggerPass(bool on);
+
     // The layer matrix (from the project settings, changeable at run time).
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);

@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 PhysicsWorld* g_world = nullptr;
+bool g_triggerPass = true;
 
 btVector3 ToBt(const Vector3& v) {
     return btVector3(v.x, v.y, v.z);
@@ -55,6 +56,11 @@ bool Meets(int a, int b) {
 
 const PhysicsProxy* ProxyOf(const btCollisionObject* o) {
     return o ? static_cast<const PhysicsProxy*>(o->getUserPointer()) : nullptr;
+}
+
+int ServedOf(const void* clientObject) {
+    const PhysicsProxy* p = ProxyOf(static_cast<const btCollisionObject*>(clientObject));
+    return p ? p->served : LayerBroadphase::kPlain;
 }
 
 // Compound children are filtered one by one by their layers.
@@ -195,6 +201,7 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     triggerPairs_ = InstallTriggerPairAlgorithm(*dispatcher_, *config_);
     broadphase_ = std::make_unique<LayerBroadphase>();
+    broadphase_->SetClassifier(&ServedOf);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
@@ -233,6 +240,25 @@ void PhysicsWorld::OnShutdown() {
     // The engine drops its system list right after the shutdown pass; nothing refers to us then.
     Engine::RemoveSystem(this);
     delete this;
+}
+
+void PhysicsWorld::SetTriggerPass(bool on) {
+    if (g_triggerPass == on) return;
+    g_triggerPass = on;
+    // Every object is put into Bullet again with its new pairing.
+    if (g_world) g_world->MarkAllDirty();
+}
+
+bool PhysicsWorld::TriggerPassOn() {
+    return g_triggerPass;
+}
+
+// How the broadphase treats the object of `c` (its own, or a flat body carrying it) when it meets
+// sphere and capsule triggers.
+int PhysicsWorld::ServedKind(const Collider* c, bool ownObject) const {
+    if (!g_triggerPass || (c->kind_ != Collider::Kind::Sphere && c->kind_ != Collider::Kind::Capsule))
+        return LayerBroadphase::kPlain;
+    return ownObject && c->trigger_ ? LayerBroadphase::kServedTrigger : LayerBroadphase::kServedShape;
 }
 
 // ---- registration ----
@@ -488,6 +514,7 @@ void PhysicsWorld::PlaceCollider(Collider* c) {
         s.proxy.meets = ProjectSettings::CollisionMask(s.layer);
         s.proxy.trigger = c->trigger_;
         s.proxy.simulated = false;
+        s.proxy.served = ServedKind(c, true);
         int flags = o->getCollisionFlags() &
                     ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -532,6 +559,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
     s.proxy.simulated = !b->kinematic_;
     btRigidBody* rb = s.rb.get();
     s.flat = b->kinematic_ && s.children.size() == 1;
+    s.proxy.served = s.flat ? ServedKind(s.children[0], false) : LayerBroadphase::kPlain;
     rb->setCollisionShape(s.flat ? s.children[0]->state_->shape.get() : compound.get());
     // The body starts from where its object is now (it may have been walked since the last step).
     btTransform pose = PoseOf(b->transform());
@@ -823,6 +851,42 @@ void PhysicsWorld::DeliverContacts() {
             }
             touches.push_back(t);
             if (trigger) break;  // one point tells a trigger pair it overlaps
+        }
+    }
+    if (g_triggerPass) {
+        // The pairs the broadphase left to the pass, from the same poses.
+        passItems_.clear();
+        passColliders_.clear();
+        auto add = [this](const btCollisionObject* o, Collider* c, const PhysicsProxy& p, int layer) {
+            TriggerPass::Item item;
+            VolumeCore(o->getWorldTransform(), o->getCollisionShape(), item.p0, item.p1, item.radius);
+            item.trigger = p.trigger;
+            item.layer = layer;
+            item.meets = p.meets;
+            item.owner = p.owner;
+            passItems_.push_back(item);
+            passColliders_.push_back(c);
+        };
+        for (Collider* c : colliders_)
+            if (c && c->state_ && c->state_->inWorld && c->state_->proxy.served != LayerBroadphase::kPlain)
+                add(c->state_->object.get(), c, c->state_->proxy, c->state_->layer);
+        for (Rigidbody* b : bodies_)
+            if (b && b->state_ && b->state_->inWorld && b->state_->proxy.served != LayerBroadphase::kPlain)
+                add(b->state_->rb.get(), b->state_->children[0], b->state_->proxy,
+                    b->state_->children[0]->state_->layer);
+        triggerPass_.Find(passItems_, passPairs_);
+        for (auto [i, j] : passPairs_) {
+            Collider* c0 = passColliders_[i];
+            Collider* c1 = passColliders_[j];
+            if (c0 == c1) continue;
+            Touch t;
+            const bool swap = c1->serial_ < c0->serial_;
+            t.a = swap ? c1 : c0;
+            t.b = swap ? c0 : c1;
+            t.key = PairKey(t.a->serial_, t.b->serial_);
+            t.trigger = true;
+            t.point = -1;
+            touches.push_back(t);
         }
     }
     SortByKey(touches, buf.spare);

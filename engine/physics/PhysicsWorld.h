@@ -9,7 +9,10 @@
 // layers they meet as mask; see LayerBroadphase.h) and the body rules, and per compound child by
 // layer; any change that affects filtering takes the object out of the Bullet world, and the next
 // flush puts it back. Trigger pairs of whole spheres and capsules get an exact overlap test of
-// their own (TriggerPairAlgorithm.h).
+// their own (TriggerPairAlgorithm.h). With the trigger pass on (the default), pairs of a sphere or
+// capsule trigger with another whole sphere or capsule (a trigger, a static collider, or a
+// kinematic body's only solid child) never reach Bullet's pairing: the world's own pass finds
+// them (TriggerPass.h); queries still see every collider through Bullet.
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -23,6 +26,7 @@
 #include "engine/physics/LayerBroadphase.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerPairAlgorithm.h"
+#include "engine/physics/TriggerPass.h"
 
 namespace engine {
 
@@ -36,6 +40,7 @@ struct PhysicsProxy {
     uint32_t meets = 0;                // layers it meets
     bool trigger = false;
     bool simulated = false;  // a dynamic body's compound
+    int served = LayerBroadphase::kPlain;  // who pairs it with sphere and capsule triggers
 };
 
 struct ColliderState {
@@ -105,6 +110,11 @@ public:
     // Puts pending additions and changes into the Bullet world.
     void Flush();
 
+    // Whether sphere and capsule trigger pairs come from the world's own pass (true) or from
+    // Bullet's pairing; the same pairs either way. Takes effect at the next step.
+    static void SetTriggerPass(bool on);
+    static bool TriggerPassOn();
+
     void OnPhysicsSimulate(float dt) override;
     void OnShutdown() override;
 
@@ -132,6 +142,7 @@ private:
     void SyncPoses(float dt);
     void WriteBack(float dt);
     void DeliverContacts();
+    int ServedKind(const Collider* c, bool ownObject) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> triggerPairs_;  // outlive the dispatcher
@@ -156,6 +167,10 @@ private:
     std::vector<Pair> pairs_;  // overlapping at the last step, by key
     struct DeliveryBuffers;
     std::unique_ptr<DeliveryBuffers> buffers_;
+    TriggerPass triggerPass_;
+    std::vector<TriggerPass::Item> passItems_;
+    std::vector<Collider*> passColliders_;  // per item
+    std::vector<std::pair<int, int>> passPairs_;
 };
 
 }  // namespace engine

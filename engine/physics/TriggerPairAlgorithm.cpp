@@ -15,21 +15,8 @@ namespace engine {
 
 namespace {
 
-// The core of a whole sphere or capsule at its object's pose: a segment (a point for a sphere)
-// and the radius around it.
 void CoreOf(const btCollisionObjectWrapper* w, btVector3& p0, btVector3& p1, btScalar& radius) {
-    const btTransform& t = w->getWorldTransform();
-    const btCollisionShape* shape = w->getCollisionShape();
-    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
-        auto* capsule = static_cast<const btCapsuleShape*>(shape);
-        btVector3 half = t.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
-        p0 = t.getOrigin() - half;
-        p1 = t.getOrigin() + half;
-        radius = capsule->getRadius();
-    } else {
-        p0 = p1 = t.getOrigin();
-        radius = static_cast<const btSphereShape*>(shape)->getRadius();
-    }
+    VolumeCore(w->getWorldTransform(), w->getCollisionShape(), p0, p1, radius);
 }
 
 class TriggerPairAlgorithm final : public btCollisionAlgorithm {
@@ -95,6 +82,20 @@ private:
 };
 
 }  // namespace
+
+void VolumeCore(const btTransform& t, const btCollisionShape* shape, btVector3& p0, btVector3& p1,
+                btScalar& radius) {
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        btVector3 half = t.getBasis().getColumn(capsule->getUpAxis()) * capsule->getHalfHeight();
+        p0 = t.getOrigin() - half;
+        p1 = t.getOrigin() + half;
+        radius = capsule->getRadius();
+    } else {
+        p0 = p1 = t.getOrigin();
+        radius = static_cast<const btSphereShape*>(shape)->getRadius();
+    }
+}
 
 btScalar CoreSeparation(const btVector3& a0, const btVector3& a1, btScalar ra, const btVector3& b0,
                         const btVector3& b1, btScalar rb) {

@@ -21,6 +21,11 @@ namespace engine {
 btScalar CoreSeparation(const btVector3& a0, const btVector3& a1, btScalar ra, const btVector3& b0,
                         const btVector3& b1, btScalar rb);
 
+// The core of a whole sphere or capsule at `pose`: a segment (a point for a sphere) and the radius
+// around it.
+void VolumeCore(const btTransform& pose, const btCollisionShape* shape, btVector3& p0, btVector3& p1,
+                btScalar& radius);
+
 // Puts the trigger algorithm in front of the configuration's own for sphere and capsule pairs.
 // The returned functions must outlive the dispatcher's use of them.
 std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> InstallTriggerPairAlgorithm(

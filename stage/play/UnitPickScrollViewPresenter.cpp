@@ -88,7 +88,7 @@ void UnitPickScrollViewPresenter::OnStart() {
     };
     for (auto [button, type] : buttons) {
         if (!button) continue;
-        subscriptions_.push_back(button->onClick.Subscribe([this, type] {
+        subscriptions_.push_back(button->onClick.Subscribe([this, type = type] {
             PublicMethod::SelectSortUnitInstall(type);
             UpdateSort();
         }));

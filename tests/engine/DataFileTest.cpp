@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/TypeRegistry.h"
+#include "engine/World.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -172,6 +173,51 @@ TEST_F(DataFileTest, ErrorsNameTheFileAndObjectAndLoadingGoesOn) {
     EXPECT_FALSE(f->target);
     EXPECT_EQ(f->onClick.persistentCallCount(), 0u);
     EXPECT_NE(GameObject::Find("Holder")->GetComponent<enginetest::QuietProbe>(), nullptr);
+}
+
+// An entry member of the wrong kind takes its default with an error naming it, instead of
+// stopping the load with an exception; the rest of the entry still loads.
+TEST_F(DataFileTest, MistypedEntryMembersTakeTheirDefaults) {
+    struct Case {
+        const char* member;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"("name":["Panel"])", "\"name\" must be a string, not array"},
+        {R"("active":"yes")", "\"active\" must be true or false, not string"},
+        {R"("tag":7)", "\"tag\" must be a string, not number"},
+        {R"("layer":1e300)", "\"layer\" must be a whole number, not number"},
+        {R"("layer":2.5)", "\"layer\" must be a whole number, not number"},
+        {R"("layer":4294967296)", "\"layer\" must be a whole number, not number"},
+        {R"("static":1)", "\"static\" must be true or false, not number"},
+        {R"("components":[{"type":"CoreTest.Receiver"},{"type":"CoreTest.Fields","enabled":0}])",
+         "\"enabled\" must be true or false, not number"},
+        {R"("components":[{"type":["CoreTest.Fields"]},{"type":"CoreTest.Receiver"}])",
+         "\"type\" must be a string, not array"},
+        {R"("components":[{"type":"CoreTest.Receiver"},{"type":"CoreTest.Fields","fields":)"
+         R"({"onClick":[{"target":"/GameObject","method":"Ping","type":5}]}}])",
+         "a binding's \"type\" must be a type name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        LogCapture capture;
+        Template tpl;
+        tpl.data = DataFile::Parse("Mistyped.prefab", std::string("{") + c.member + "}", true);
+        ASSERT_NE(tpl.data, nullptr);
+        GameObject* go = Instantiate(tpl);
+        ASSERT_NE(go, nullptr);
+        EXPECT_TRUE(capture.Contains(c.error));
+        EXPECT_EQ(go->name(), "GameObject(Clone)");
+        EXPECT_TRUE(go->activeSelf());
+        EXPECT_EQ(go->tag(), "Untagged");
+        EXPECT_EQ(go->layer(), 0);
+        EXPECT_FALSE(go->isStatic);
+        if (auto* f = go->GetComponent<Fields>()) {
+            EXPECT_TRUE(f->enabled());
+            EXPECT_EQ(f->onClick.persistentCallCount(), 0u);
+        }
+        DestroyImmediate(go);
+    }
 }
 
 TEST_F(DataFileTest, TemplateInstancesAreCachedRenamedAndSelfReferencing) {

@@ -179,6 +179,80 @@ TEST_F(SimulatedPluginTest, ServiceClosedInitializeSaysNotOpen) {
     EXPECT_FALSE(init["message"].get<std::string>().empty());
 }
 
+// ---- a partner that already has a game account ----
+
+constexpr int32_t kPartnerAccount = SimulatedTenzaPlugin::kPartnerGameAccountNo;
+
+TEST_F(SimulatedPluginTest, ScenarioChosenByNameKeepsTheCurrentOneWhenUnknown) {
+    Make();
+    EXPECT_TRUE(plugin_->SetScenarioByName("partner_has_account"));
+    EXPECT_EQ(plugin_->settings().scenario, TenzaPluginScenario::PartnerHasAccount);
+    engine::LogCapture log;
+    EXPECT_FALSE(plugin_->SetScenarioByName("partner"));
+    EXPECT_EQ(plugin_->settings().scenario, TenzaPluginScenario::PartnerHasAccount);
+    EXPECT_TRUE(log.Contains("unknown scenario"));
+}
+
+// Logged in as the device's account, a partner is added; the add reports the partner's own
+// account, and what follows decides which account stays logged in.
+struct PartnerCase {
+    const char* name;
+    const char* method;
+    JavaArgs args;
+    int resultCode;
+    int32_t accountAfter;
+    const char* providerAfter;
+};
+
+class PartnerHasAccountTest : public SimulatedPluginTest, public ::testing::WithParamInterface<PartnerCase> {};
+
+TEST_P(PartnerHasAccountTest, AddThenSettle) {
+    const PartnerCase& c = GetParam();
+    Make();
+    Initialize();
+    ASSERT_EQ(Ask("persistLogin").Json()["Response"]["game_account_no"], kAccount);
+    ASSERT_TRUE(plugin_->SetScenarioByName("partner_has_account"));
+
+    json add = Ask("addPartner", {S("PTN002")}).Json();
+    EXPECT_EQ(add["ResultCode"], 1);
+    EXPECT_EQ(add["Response"]["return_code"], 90130);
+    EXPECT_EQ(add["Response"]["game_account_no"], kPartnerAccount);
+
+    Answer settle = Ask(c.method, c.args);
+    EXPECT_EQ(settle.Json()["ResultCode"], c.resultCode) << settle.text;
+    json info = Ask("getAccountInfo", {I(c.accountAfter)}).Json();
+    EXPECT_EQ(info["ResultCode"], 1) << "logged in as " << c.accountAfter;
+    EXPECT_EQ(info["Response"]["game_account_no"], c.accountAfter);
+    const int32_t other = c.accountAfter == kAccount ? kPartnerAccount : kAccount;
+    EXPECT_EQ(Ask("getAccountInfo", {I(other)}).Json()["ResultCode"], 100108);
+    EXPECT_EQ(plugin_->CallStaticString("getLastLoginProvider", {}), c.providerAfter);
+    // The account that stays can log out.
+    EXPECT_EQ(Ask("logout", {I(c.accountAfter)}).Json()["ResultCode"], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settle, PartnerHasAccountTest,
+    ::testing::Values(PartnerCase{"Load", "loadPartner", {I(kPartnerAccount)}, 1, kPartnerAccount, "FACEBOOK"},
+                      PartnerCase{"Overwrite", "overwritePartner", {}, 1, kPartnerAccount, "GUEST"},
+                      PartnerCase{"Cancel", "cancelPartner", {}, 1, kAccount, "GUEST"},
+                      PartnerCase{"LoadAnotherAccount", "loadPartner", {I(kPartnerAccount + 1)}, 100108,
+                                  kAccount, "GUEST"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SimulatedPluginTest, PartnerHasAccountLeavesTheOtherCallsWorking) {
+    Make(TenzaPluginScenario::PartnerHasAccount);
+    Initialize();
+    json login = Ask("persistLogin").Json();
+    EXPECT_EQ(login["Response"]["return_code"], 1);
+    EXPECT_EQ(Ask("registDevice").Json()["ResultCode"], 1);
+    EXPECT_EQ(Ask("changePartner", {S("PTN004")}).Json()["Response"]["game_account_no"], kAccount);
+    // Out of the scenario an add settles at once, on the logged-in account.
+    plugin_->SetScenario(TenzaPluginScenario::Success);
+    json add = Ask("addPartner", {S("PTN002")}).Json();
+    EXPECT_EQ(add["Response"]["return_code"], 1);
+    EXPECT_EQ(add["Response"]["game_account_no"], kAccount);
+}
+
 TEST_F(SimulatedPluginTest, ScenarioSwitchedAtRunTime) {
     Make();
     Initialize();
@@ -416,7 +490,8 @@ TEST(TenzaPluginScenarioNames, RoundTrip) {
          {TenzaPluginScenario::Success, TenzaPluginScenario::NoNetwork, TenzaPluginScenario::AuthFailed,
           TenzaPluginScenario::AuthCancelled, TenzaPluginScenario::NoStoredLogin,
           TenzaPluginScenario::GamesServiceNotUsed, TenzaPluginScenario::ServiceClosed,
-          TenzaPluginScenario::MalformedAnswer, TenzaPluginScenario::DelayedAnswer})
+          TenzaPluginScenario::MalformedAnswer, TenzaPluginScenario::DelayedAnswer,
+          TenzaPluginScenario::PartnerHasAccount})
         EXPECT_EQ(platform::ParseScenarioName(platform::ScenarioName(s)), s);
     EXPECT_EQ(platform::ParseScenarioName("Success"), std::nullopt);
 }

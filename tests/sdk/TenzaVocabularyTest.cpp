@@ -148,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TenzaJSONResult, TextThatIsNotJsonThrowsTheParseError) {
-    EXPECT_THROW(TenzaJSONResult("{\"ResultCode\":"), nlohmann::json::parse_error);
+    // Cut short; a number no double holds (the parser's own report of it is another exception).
+    for (const char* text : {"{\"ResultCode\":", "{\"ResultCode\":1,\"Response\":{\"memo\":777e77777}}", "-1e400"})
+        EXPECT_THROW(TenzaJSONResult{text}, nlohmann::json::parse_error) << text;
 }
 
 TEST(TenzaJSONResult, NoTree) {

@@ -1,6 +1,7 @@
 // The packaged stage content, loaded by the real engine: every stage scene of the stage table
 // (loader, camera, install ground, navigation, the twelve map variants, enemies that find their
 // rows and can hurt, zones, reachable enemies), the stage interface scene and its assets.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/render/Material.h"
 #include "engine/ui/ScrollRect.h"
 #include "stage/StageFixture.h"
+#include "stage/lobby/Tutorial.h"
 #include "stage/play/StageMainController.h"
 #include "stage/play/StageMainPresenters.h"
 #include "stage/play/StageMainUnitPickPresenter.h"
@@ -200,6 +202,8 @@ protected:
     // A stage with the interface over it, as the stage's loader would open it, once the panels
     // have slid in.
     static void OpenStageWithInterface(std::string_view scene) {
+        // A player who has already confirmed the deployment tip.
+        GameSaveData::Data().isReadTutorial_unitPick = true;
         LoadStage(scene);
         engine::SceneManager::LoadScene("StageMain", engine::LoadSceneMode::Additive);
         engine::Engine::Step(0.0f);
@@ -389,6 +393,46 @@ TEST_F(StageMainSceneTest, ChapterOneNormalIsWonWithTheFirstUnits) {
             StepSeconds(1.0f);
         EXPECT_TRUE(controller->gameResultSuccessPanel->activeSelf()) << "the first units lose or never finish";
     }
+}
+
+// The deployment's tip covers the whole panel on a first deployment, goes at one confirm and
+// stays away on every later one.
+TEST_F(StageMainSceneTest, UnitPickTipShowsUntilItIsConfirmedOnce) {
+    engine::Screen::SetSize(1280, 720);
+    auto tips = engine::FindObjectsOfType<TutorialPresenter>();
+    ASSERT_EQ(tips.size(), 1u);
+    TutorialPresenter* tip = tips[0];
+    GameObject* pick = GameObject::Find("Canvas/UnitPickPanel");
+    ASSERT_TRUE(pick && tip->target && tip->confirmButton);
+    EXPECT_TRUE(IsUnder(tip->gameObject(), pick)) << "the tip goes with the deployment";
+    EXPECT_TRUE(IsUnder(tip->confirmButton->gameObject(), tip->target.get()));
+    std::vector<std::string> ids;
+    for (LocalizedText* text : tip->target->GetComponentsInChildren<LocalizedText>(true)) ids.push_back(text->stringId);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "Tutorial_UnitPick"), ids.end());
+    const GameText* row = GameText::Get("Tutorial_UnitPick");
+    ASSERT_NE(row, nullptr);
+    for (const std::string* language : {&row->Kor, &row->Jpn, &row->Eng, &row->Fra, &row->Ity, &row->Ger, &row->Spn,
+                                        &row->Chn_Ga, &row->Chn_Bu, &row->Ind, &row->Por, &row->Rus, &row->Thi,
+                                        &row->Tur, &row->Ara})
+        EXPECT_FALSE(language->empty());
+
+    ASSERT_TRUE(tip->target->activeInHierarchy()) << "unread: shown";
+    StepSeconds(1.0f);
+    engine::Canvas::ForceUpdateCanvases();
+    GameObject* roster = GameObject::Find("Canvas/UnitPickPanel/Roster");
+    ASSERT_NE(roster, nullptr);
+    EXPECT_TRUE(IsUnder(engine::EventSystem::Raycast(ScreenCenter(roster)), tip->target.get()))
+        << "the roster takes presses through the tip";
+    Tap(tip->confirmButton->gameObject());
+    EXPECT_FALSE(tip->target->activeSelf());
+    EXPECT_TRUE(GameSaveData::Data().isReadTutorial_unitPick);
+    EXPECT_FALSE(IsUnder(engine::EventSystem::Raycast(ScreenCenter(roster)), tip->target.get()));
+
+    LoadScene("StageMain");
+    tips = engine::FindObjectsOfType<TutorialPresenter>(true);
+    ASSERT_EQ(tips.size(), 1u);
+    ASSERT_TRUE(tips[0]->target);
+    EXPECT_FALSE(tips[0]->target->activeSelf()) << "read: never shown again";
 }
 
 TEST_F(StageMainSceneTest, UnitPickColliderCatchesDragsOffTheGrounds) {

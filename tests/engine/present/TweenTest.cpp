@@ -87,6 +87,52 @@ TEST_F(PresentTween, IgnoreTimeScaleKeepsAnimatingWhilePaused) {
     EXPECT_FLOAT_EQ(X(popup), 10.0f);
 }
 
+// At time scale 0 a game-time tween stands still and must leave its object to an unscaled one on
+// the same object, whichever of the two came first, also after the unscaled one has ended.
+TEST_F(PresentTween, AFrozenTweenLeavesItsObjectToAnUnscaledOne) {
+    struct Case {
+        const char* name;
+        bool frozenFirst;
+        bool frozenIsFrom;
+    } cases[] = {
+        {"frozen from-tween first", true, true},
+        {"frozen from-tween second", false, true},
+        {"frozen to-tween first", true, false},
+        {"frozen to-tween second", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Time::SetTimeScale(0);
+        auto* go = GameObject::Create("Popup");
+        TweenAnimation* frozen = nullptr;
+        TweenAnimation* unscaled = nullptr;
+        auto addFrozen = [&] {
+            frozen = AddMove(go, 0, 1.0f);
+            frozen->DOKill();
+            frozen->endValueV3 = {-10, 0, 0};
+            frozen->isFrom = c.frozenIsFrom;
+            frozen->CreateTween();
+        };
+        if (c.frozenFirst) addFrozen();
+        unscaled = AddMove(go, 0, 0.5f);
+        unscaled->tween()->ignoreTimeScale = true;
+        if (!c.frozenFirst) addFrozen();
+        Frames(1);
+        const float start = X(go);
+        if (c.frozenFirst && c.frozenIsFrom) {
+            EXPECT_NEAR(start, -10.0f, 1.0f) << "a from-tween shows its from value at once";
+        }
+        Engine::Advance(0.25f);
+        EXPECT_GT(X(go), -9.0f) << "on its way";
+        EXPECT_LT(X(go), 9.0f) << "on its way";
+        Engine::Advance(0.5f);
+        EXPECT_FLOAT_EQ(X(go), 10.0f) << "the unscaled tween's end stays";
+        EXPECT_FLOAT_EQ(frozen->tween()->position(), 0.0f);
+        Destroy(go);
+        Frames(1);
+    }
+}
+
 TEST_F(PresentTween, YoyoAndEndlessLoops) {
     struct Case {
         LoopType type;
