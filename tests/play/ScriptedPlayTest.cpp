@@ -442,6 +442,7 @@ protected:
         ASSERT_TRUE(P().Tap(Path(kUnitStats, "LevelUp"), 600));
         P().Step(5);
         EXPECT_EQ(Player::TextOf(Path(kUnitStats, "Level")), "Lv." + std::to_string(level + 1));
+        EXPECT_EQ(UnitLevel(tid), level + 1) << "the level-up went to another unit than the one selected";
         EXPECT_EQ(CurrentGems(), gems - bestCost);
         EXPECT_EQ(Player::TextOf(kGem), Grouped(gems - bestCost));
         *levelled = tid;
@@ -619,8 +620,7 @@ TEST_F(ScriptedPlay, ALostBattlePaysTheLossOnlyAndClearsNothing) {
     EXPECT_EQ(result.gemsAfter - result.gemsBefore, loss);
     EXPECT_EQ(ParseCount(result.rewardText), loss);
     EXPECT_EQ(ClearedDifficulty(1), 0);
-    // A lost battle offers neither a retry nor the next stage.
-    EXPECT_FALSE(Player::IsActive(Path(kSuccess, "Window/Button_NextStage")));
+    EXPECT_FALSE(Player::IsActive(kSuccess));
 
     ASSERT_NO_FATAL_FAILURE(BackToMap(kFail));
     EXPECT_EQ(Player::TextOf(kGem), Grouped(GameSaveData::defaultGemCount + loss));
