@@ -93,22 +93,7 @@ std::string Lower(std::string_view s) {
 // can say "not active" rather than "no object").
 GameObject* Resolve(const std::string& name) {
     if (name.empty()) return nullptr;
-    if (name.front() == '/') {
-        std::string_view rest = std::string_view(name).substr(1);
-        const size_t slash = rest.find('/');
-        const std::string_view root = rest.substr(0, slash);
-        const std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        GameObject* found = nullptr;
-        GameObject::ForEach(
-            [&](GameObject* go) {
-                if (go->transform()->parent() || go->name() != root) return true;
-                engine::Transform* t = tail.empty() ? go->transform() : go->transform()->Find(tail);
-                if (t) found = t->gameObject();
-                return !found;
-            },
-            true);
-        return found;
-    }
+    if (name.front() == '/') return GameObject::FindRootPath(name);
     if (GameObject* go = GameObject::Find(name)) return go;
     GameObject* inactive = nullptr;
     GameObject::ForEach(

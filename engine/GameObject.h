@@ -247,6 +247,9 @@ public:
     // By name among active objects; a name with '/' is a path ("/Root/A/B" from an active root,
     // reaching inactive descendants; "A/B" from any active object).
     static GameObject* Find(std::string_view nameOrPath);
+    // "/Root/A/B" from a root object active or not, reaching inactive descendants (scripts and
+    // tests that look at hidden panels); null for a path without the leading '/'.
+    static GameObject* FindRootPath(std::string_view path);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
@@ -259,6 +262,8 @@ private:
     friend class Transform;
     friend class Component;
     explicit GameObject(std::string name);
+    // A path search; `inactiveRoots` also visits inactive objects as the path's first step.
+    static GameObject* FindPath(std::string_view path, bool inactiveRoots);
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

@@ -183,8 +183,17 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
             false);
         return found;
     }
-    bool absolute = nameOrPath.front() == '/';
-    std::string_view rest = absolute ? nameOrPath.substr(1) : nameOrPath;
+    return FindPath(nameOrPath, false);
+}
+
+GameObject* GameObject::FindRootPath(std::string_view path) {
+    if (path.empty() || path.front() != '/') return nullptr;
+    return FindPath(path, true);
+}
+
+GameObject* GameObject::FindPath(std::string_view path, bool inactiveRoots) {
+    const bool absolute = path.front() == '/';
+    std::string_view rest = absolute ? path.substr(1) : path;
     size_t slash = rest.find('/');
     std::string_view first = rest.substr(0, slash);
     std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
@@ -200,7 +209,7 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
             }
             return true;
         },
-        false);
+        inactiveRoots);
     return found;
 }
 

@@ -336,26 +336,30 @@ public:
 };
 
 TEST_F(SearchTest, FindByNameAndPath) {
+    // Find, and FindRootPath (any root, active or not; a path from the top only).
     struct Case {
         const char* query;
         GameObject* SearchTest::*expected;
+        GameObject* SearchTest::*fromAnyRoot;
     };
     const std::vector<Case> cases = {
-        {"/Root/A/B", &SearchTest::b},  // inactive descendants through an active root
-        {"/Root/A", &SearchTest::a},
-        {"/Root", &SearchTest::root},
-        {"Root/A/B", &SearchTest::b},
-        {"/Hidden/C", nullptr},  // the root must be active
-        {"/A/B", nullptr},       // a path from the top starts at a root
-        {"/Root/B", nullptr},
-        {"Root", &SearchTest::root},
-        {"B", nullptr},  // by name: active objects only
-        {"Hidden", nullptr},
-        {"Missing", nullptr},
+        {"/Root/A/B", &SearchTest::b, &SearchTest::b},  // inactive descendants through an active root
+        {"/Root/A", &SearchTest::a, &SearchTest::a},
+        {"/Root", &SearchTest::root, &SearchTest::root},
+        {"Root/A/B", &SearchTest::b, nullptr},
+        {"/Hidden/C", nullptr, &SearchTest::c},  // Find: the root must be active
+        {"/Hidden", nullptr, &SearchTest::hidden},
+        {"/A/B", nullptr, nullptr},  // a path from the top starts at a root
+        {"/Root/B", nullptr, nullptr},
+        {"Root", &SearchTest::root, nullptr},
+        {"B", nullptr, nullptr},  // by name: active objects only
+        {"Hidden", nullptr, nullptr},
+        {"Missing", nullptr, nullptr},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.query);
         EXPECT_EQ(GameObject::Find(tc.query), tc.expected ? this->*tc.expected : nullptr);
+        EXPECT_EQ(GameObject::FindRootPath(tc.query), tc.fromAnyRoot ? this->*tc.fromAnyRoot : nullptr);
     }
 }
 

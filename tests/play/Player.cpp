@@ -158,20 +158,7 @@ bool Player::Until(const std::function<bool()>& done, int frames) {
 GameObject* Player::Find(std::string_view path) {
     if (path.empty()) return nullptr;
     if (path.front() != '/') return GameObject::Find(path);
-    std::string_view rest = path.substr(1);
-    const size_t slash = rest.find('/');
-    const std::string_view root = rest.substr(0, slash);
-    const std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    GameObject* found = nullptr;
-    GameObject::ForEach(
-        [&](GameObject* go) {
-            if (go->transform()->parent() || go->name() != root) return true;
-            engine::Transform* t = tail.empty() ? go->transform() : go->transform()->Find(tail);
-            if (t) found = t->gameObject();
-            return !found;
-        },
-        true);
-    return found;
+    return GameObject::FindRootPath(path);
 }
 
 bool Player::IsActive(std::string_view path) {

@@ -23,6 +23,7 @@
 #include "app/data/GameSaveData.h"
 #include "battle/fsm/CharacterFSMController.h"
 #include "battle/units/UnitEnums.h"
+#include "desktop/DropPoint.h"
 #include "engine/Application.h"
 #include "engine/Prefs.h"
 #include "engine/Scene.h"
@@ -75,8 +76,6 @@ constexpr std::string_view kFail = "/Canvas/GameResultFailPanel";
 
 // A battle has ten minutes of game time to end.
 constexpr int kBattleFrames = 600 * 60;
-// Placed units keep this far from each other (world units).
-constexpr float kUnitSpacing = 1.5f;
 constexpr int kChapterOneStages = 4;
 
 std::string Path(std::string_view a, std::string_view b) {
@@ -167,48 +166,12 @@ std::vector<UnitPickItemPresenter*> VisibleCells(std::string_view under) {
     return out;
 }
 
-// A screen point over the install ground that the interface does not cover, nearest the middle
-// among those far enough from the units already there.
 bool DropPoint(const std::vector<Placed>& placed, Vector2* screen) {
-    GameObject* ground = GameObject::Find("PlayerInstallGround");
-    engine::Camera* camera = engine::Camera::main();
-    engine::Collider* collider = ground ? ground->GetComponentInChildren<engine::Collider>() : nullptr;
-    if (!camera || !collider) return false;
-    const engine::Bounds bounds = collider->bounds();
-    const int groundLayer = engine::LayerMask::NameToLayer("PlayerInstallGround");
-    int mask = 0;
-    for (const char* layer : {"PlayerInstallGround", "Ground", "Default"})
-        if (int l = engine::LayerMask::NameToLayer(layer); l >= 0) mask |= 1 << l;
-    constexpr int kGrid = 9;
-    const Vector3 lo = bounds.min(), hi = bounds.max(), centre = bounds.center;
-    float best = -std::numeric_limits<float>::infinity();
-    bool found = false;
-    for (int i = 0; i < kGrid; ++i)
-        for (int j = 0; j < kGrid; ++j) {
-            const float u = (i + 0.5f) / kGrid, v = (j + 0.5f) / kGrid;
-            const Vector3 s = camera->WorldToScreenPoint({lo.x + (hi.x - lo.x) * u, hi.y, lo.z + (hi.z - lo.z) * v});
-            const Vector2 at{std::round(s.x), std::round(s.y)};
-            const Vector2 size = engine::Canvas::screenSize();
-            if (s.z <= 0 || at.x < 2 || at.y < 2 || at.x > size.x - 2 || at.y > size.y - 2 ||
-                engine::EventSystem::IsPointerOverUI(at))
-                continue;
-            const engine::Ray ray = camera->ScreenPointToRay(Vector3{at.x, at.y, 0});
-            engine::RaycastHit hit;
-            if (!engine::Physics::Raycast(ray.origin, ray.direction, &hit, 10000.0f, mask) || !hit.collider ||
-                hit.collider->gameObject()->layer() != groundLayer)
-                continue;
-            float nearest = std::numeric_limits<float>::infinity();
-            for (const Placed& p : placed)
-                nearest = std::min(nearest, Vector3{hit.point.x - p.position.x, 0, hit.point.z - p.position.z}.magnitude());
-            const float fromCentre = Vector3{hit.point.x - centre.x, 0, hit.point.z - centre.z}.magnitude();
-            const float score = nearest >= kUnitSpacing ? 1e6f - fromCentre : nearest;
-            if (score > best) {
-                best = score;
-                *screen = at;
-                found = true;
-            }
-        }
-    return found;
+    std::vector<Vector3> used;
+    for (const Placed& p : placed) used.push_back(p.position);
+    Vector3 world;
+    std::string why;
+    return desktop::InstallGroundDropPoint(used, screen, &world, &why);
 }
 
 enum class Lineup {
