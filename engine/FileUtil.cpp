@@ -1,12 +1,14 @@
 #include "engine/FileUtil.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <mutex>
 
@@ -29,6 +31,26 @@ bool FaultAt(std::string_view stage) {
 bool Fail(std::string* error, const std::string& what, int err) {
     if (error) *error = what + ": " + std::strerror(err);
     return false;
+}
+
+// Temporary files of `name` left by writers that died mid-write (the pid in their name is gone):
+// without this every kill during a save would leave one behind for good. Live writers' files and
+// other names are left alone.
+void RemoveDeadWritersTemps(const std::filesystem::path& dir, const std::string& name) {
+    const std::string prefix = name + ".tmp-";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (!file.starts_with(prefix)) continue;
+        const char* first = file.data() + prefix.size();
+        const char* last = file.data() + file.size();
+        long pid = 0;
+        const auto [next, err] = std::from_chars(first, last, pid);
+        if (err != std::errc() || next == first || next == last || *next != '-' || pid <= 0) continue;
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        std::filesystem::remove(it->path(), removeError);
+    }
 }
 
 }  // namespace
@@ -100,6 +122,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    RemoveDeadWritersTemps(dir, path.filename().string());
     return true;
 }
 

@@ -13,7 +13,8 @@ namespace engine {
 
 // Writes `bytes` to "<name>.tmp-<pid>-<counter>" beside `path`, syncs it, renames it over `path`
 // and syncs the directory: after a crash the file holds either the old or the new contents. On
-// failure the old file is untouched and the temporary file is removed.
+// failure the old file is untouched and the temporary file is removed. A write that succeeds
+// also removes the temporary files of that name left by writers that have died.
 // Writes every byte to an open descriptor, going on after interrupted writes; false on an error.
 bool WriteAll(int fd, const char* data, std::size_t size);
 

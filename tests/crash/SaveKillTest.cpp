@@ -142,6 +142,7 @@ TEST_F(SaveKillTest, EveryKillLeavesTheLastOrTheNextVersionOfBothFiles) {
     std::mt19937 random(kSeed);
     // Up to a few dozen rounds of writes once the helper has begun.
     std::uniform_int_distribution<int> delayUs(0, 20000);
+    int midWrite = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         pid = Spawn(dir_, nullptr, &out);
         ASSERT_GT(pid, 0);
@@ -164,19 +165,28 @@ TEST_F(SaveKillTest, EveryKillLeavesTheLastOrTheNextVersionOfBothFiles) {
             << " or " << prefs + 1;
         game = *onDisk.game;
         prefs = *onDisk.prefs;
+        // A temporary file of this helper's pid is a kill that met a write before its rename.
+        const std::string mark = ".tmp-" + std::to_string(pid) + "-";
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (entry.path().filename().string().find(mark) != std::string::npos) {
+                ++midWrite;
+                break;
+            }
     }
-    // Nothing was found damaged or kept aside on the way. A temporary file left behind is a kill
-    // that met a write before its rename.
-    int midWrite = 0;
+    // Nothing was found damaged or kept aside on the way, and the dead writers' temporary files
+    // were swept by the later writes (only the last few kills' can be left).
+    int left = 0;
     for (const auto& entry : fs::directory_iterator(dir_)) {
         const std::string name = entry.path().filename().string();
-        midWrite += name.find(".tmp-") != std::string::npos ? 1 : 0;
+        left += name.find(".tmp-") != std::string::npos ? 1 : 0;
         EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
         EXPECT_EQ(name.find(".otherkey-"), std::string::npos) << name;
     }
+    EXPECT_LT(left, kKills / 10) << "temporary files of dead writers pile up";
     for (const auto& [level, line] : log.lines()) EXPECT_NE(level, engine::LogLevel::Error) << line;
     std::cout << "[          ] " << kKills << " kills, game.dat at version " << game << ", prefs at " << prefs
-              << ", " << midWrite << " kills met a write before its rename\n";
+              << ", " << midWrite << " kills met a write before its rename, " << left
+              << " temporary files left\n";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Formatting, atomic files, the random source and the application services.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -221,6 +223,23 @@ TEST_F(FileUtilTest, SimulatedCrashKeepsOldContents) {
         for (const auto& name : Names()) temps += name.starts_with(std::string(stage) + ".tmp-") ? 1 : 0;
         EXPECT_EQ(temps, 1) << stage;
     }
+}
+
+TEST_F(FileUtilTest, ASuccessfulWriteSweepsTheTempsOfDeadWriters) {
+    // A writer that died: a child process that has exited and been reaped.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child), alive = "1";  // pid 1 always runs
+    for (const std::string& name : std::vector<std::string>{"save.tmp-" + dead + "-3", "save.tmp-" + alive + "-1",
+                                    "other.tmp-" + dead + "-1", "save.tmp-x-1", "save.tmp-" + dead})
+        ASSERT_TRUE(engine::WriteFileAtomic(dir_ / name, "left"));
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_ / "save", "new"));
+    std::vector<std::string> expected = {"other.tmp-" + dead + "-1", "save", "save.tmp-" + alive + "-1",
+                                         "save.tmp-" + dead, "save.tmp-x-1"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
 }
 
 TEST_F(FileUtilTest, ReadMissingFileReportsError) {
