@@ -12,11 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppTypes.h"
-#include "app/GameServices.h"
 #include "app/SceneLoader.h"
 #include "app/data/GameDataGenerator.h"
-#include "battle/BattleTypes.h"
 #include "battle/fsm/CharacterFSMController.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -52,11 +49,7 @@ bool SetUpOnce() {
                 });
             }
         }
-        BattleGame::InstallGameServices();
-        BattleGame::RegisterAppTypes();
-        BattleGame::InstallBattleServices();
-        BattleGame::RegisterBattleTypes();
-        BattleGame::RegisterStageTypes();
+        BattleGame::SetUpStageLibraries();
         return BattleGame::GameDataGenerator().Initialize(
             [](std::string_view p) { return engine::Resources::LoadText(p); });
     }();

@@ -8,14 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppTypes.h"
-#include "app/GameServices.h"
 #include "app/SceneLoader.h"
 #include "app/data/DesignTables.h"
 #include "app/data/GameDataGenerator.h"
 #include "app/data/GameSaveData.h"
 #include "app/data/StageRules.h"
-#include "battle/BattleTypes.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -36,11 +33,7 @@ constexpr int kFrameLimit = 600;
 
 bool SetUpOnce() {
     static const bool ok = [] {
-        BattleGame::InstallGameServices();
-        BattleGame::RegisterAppTypes();
-        BattleGame::InstallBattleServices();
-        BattleGame::RegisterBattleTypes();
-        BattleGame::RegisterStageTypes();
+        BattleGame::SetUpStageLibraries();
         return BattleGame::GameDataGenerator().Initialize(
             [](std::string_view p) { return engine::Resources::LoadText(p); });
     }();

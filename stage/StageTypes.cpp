@@ -1,5 +1,9 @@
 #include "stage/StageTypes.h"
 
+#include "app/AppTypes.h"
+#include "app/GameServices.h"
+#include "battle/BattleTypes.h"
+
 namespace BattleGame {
 
 void RegisterStageTypes() {
@@ -11,6 +15,14 @@ void RegisterStageTypes() {
     RegisterTitleTypes();
     RegisterCameraTypes();
     RegisterWidgetTypes();
+}
+
+void SetUpStageLibraries() {
+    InstallGameServices();
+    RegisterAppTypes();
+    InstallBattleServices();
+    RegisterBattleTypes();
+    RegisterStageTypes();
 }
 
 }  // namespace BattleGame

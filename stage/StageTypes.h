@@ -6,6 +6,10 @@ namespace BattleGame {
 // widgets).
 void RegisterStageTypes();
 
+// The app, battle and stage libraries' services and types, each after the ones it builds on
+// (benchmarks and tests that run the game without the program's other libraries).
+void SetUpStageLibraries();
+
 // Each part of the stage play registers its own types (called by RegisterStageTypes).
 void RegisterStageSessionTypes();
 void RegisterDeploymentTypes();

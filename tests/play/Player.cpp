@@ -5,13 +5,10 @@
 #include <thread>
 
 #include "app/AppMain.h"
-#include "app/AppTypes.h"
 #include "app/ButtonEscape.h"
-#include "app/GameServices.h"
 #include "app/SceneLoader.h"
 #include "app/data/GameDataGenerator.h"
 #include "app/data/GameSaveData.h"
-#include "battle/BattleTypes.h"
 #include "devtools/DevtoolsTypes.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
@@ -39,11 +36,7 @@ const auto kPaceFrame =
 // The libraries' types and the process-wide services, once per process as the program does.
 void SetUpLibrariesOnce() {
     static const bool done = [] {
-        BattleGame::InstallGameServices();
-        BattleGame::RegisterAppTypes();
-        BattleGame::InstallBattleServices();
-        BattleGame::RegisterBattleTypes();
-        BattleGame::RegisterStageTypes();
+        BattleGame::SetUpStageLibraries();
         BattleGame::RegisterDevtoolsTypes();
         return true;
     }();
