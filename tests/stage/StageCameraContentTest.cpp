@@ -51,13 +51,8 @@ protected:
     }
     // A stage with the interface over it, once the panels have slid in.
     static void OpenStageWithInterface(std::string_view scene) {
-        // A player who has already confirmed the deployment tip.
-        GameSaveData::Data().isReadTutorial_unitPick = true;
         LoadStage(scene);
-        engine::SceneManager::LoadScene("StageMain", engine::LoadSceneMode::Additive);
-        engine::Engine::Step(0.0f);
-        StepSeconds(1.0f);
-        engine::Canvas::ForceUpdateCanvases();
+        OpenInterfaceOverStage();
     }
     static CameraController* TheController() {
         auto controllers = engine::FindObjectsOfType<CameraController>();

@@ -102,6 +102,15 @@ protected:
         const engine::Vector3 p = camera->WorldToScreenPoint(world);
         return {p.x, p.y};
     }
+    // The interface scene "StageMain" over the stage already loaded, as the stage's loader opens
+    // it, once the panels have slid in; the player has confirmed the deployment tip before.
+    static void OpenInterfaceOverStage() {
+        GameSaveData::Data().isReadTutorial_unitPick = true;
+        engine::SceneManager::LoadScene("StageMain", engine::LoadSceneMode::Additive);
+        engine::Engine::Step(0.0f);
+        StepSeconds(1.0f);
+        engine::Canvas::ForceUpdateCanvases();
+    }
     // Press and release at a screen point; not over a UI element, it is the camera's pick of the
     // 3D object hit by the ray through it (as the touch camera does).
     void TapScreen(const engine::Vector2& screen) {
